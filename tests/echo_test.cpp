@@ -12,6 +12,7 @@
 
 using namespace std::string_literals;
 using transakcje_test::echoOf;
+using transakcje_test::eol;
 using transakcje_test::Result;
 using transakcje_test::RunOptions;
 using transakcje_test::Sandbox;
@@ -135,7 +136,7 @@ TEST_F(Echo, MissingFileIsReported)
 {
     const Result r = box.run();
     EXPECT_EQ(r.out, echoOf({}));
-    EXPECT_EQ(r.err, cukierMessage + "No such file or directory\n");
+    EXPECT_EQ(r.err, cukierMessage + "No such file or directory" + eol());
     EXPECT_EQ(r.status, 1);
 }
 
@@ -146,14 +147,17 @@ TEST_F(Echo, FolderInPlaceOfTheFileIsReported)
     EXPECT_EQ(r.out, echoOf({}));
     // Linux opens a folder and fails the first read; Windows refuses the open.
     EXPECT_EQ(r.err,
-              cukierMessage + (target().windows ? "Permission denied\n" : "Is a directory\n"));
+              cukierMessage + (target().windows ? "Permission denied" : "Is a directory") + eol());
     EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(Echo, WordTooLongForMemoryIsReportedAndNotEchoed)
 {
+    if (target().windows) {
+        GTEST_SKIP() << "Wine gives no way to limit the memory of a Windows program";
+    }
     if (target().limitableProgram.empty()) {
-        GTEST_SKIP() << "this build cannot be run under a memory limit";
+        GTEST_SKIP() << "this build has no copy of the program that can run under a memory limit";
     }
     // Two words, then 256 MiB of NUL bytes: a single word that cannot fit
     // in the 128 MiB of address space the program is given.
@@ -164,7 +168,7 @@ TEST_F(Echo, WordTooLongForMemoryIsReportedAndNotEchoed)
     options.addressSpace = 128U << 20U;
     const Result r = box.run(options);
     EXPECT_EQ(r.out, echoOf({"first", "second"}));
-    EXPECT_EQ(r.err, cukierMessage + "Cannot allocate memory\n");
+    EXPECT_EQ(r.err, cukierMessage + "Cannot allocate memory" + eol());
     EXPECT_EQ(r.status, 1);
 }
 
@@ -174,7 +178,7 @@ TEST_F(Echo, FullDiskIsReported)
     RunOptions options;
     options.out = Stdout::DevFull;
     const Result r = box.run(options);
-    EXPECT_EQ(r.err, "transakcje: standard output: No space left on device\n");
+    EXPECT_EQ(r.err, "transakcje: standard output: No space left on device" + eol());
     EXPECT_EQ(r.status, 1);
 }
 
@@ -184,7 +188,7 @@ TEST_F(Echo, ClosedStandardOutputIsReported)
     RunOptions options;
     options.out = Stdout::Closed;
     const Result r = box.run(options);
-    EXPECT_EQ(r.err, "transakcje: standard output: Bad file descriptor\n");
+    EXPECT_EQ(r.err, "transakcje: standard output: Bad file descriptor" + eol());
     EXPECT_EQ(r.status, 1);
 }
 

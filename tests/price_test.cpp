@@ -10,6 +10,7 @@
 #include "run_program.hpp"
 
 using transakcje_test::echoOf;
+using transakcje_test::eol;
 using transakcje_test::Result;
 using transakcje_test::Sandbox;
 using transakcje_test::target;
@@ -49,7 +50,7 @@ TEST_P(PriceList, IsReportedWithoutChangingTheEcho)
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
     } else {
-        EXPECT_EQ(r.err, cennikMessage + c.error + "\n");
+        EXPECT_EQ(r.err, cennikMessage + c.error + eol());
         EXPECT_EQ(r.status, 1);
     }
 }
@@ -89,7 +90,7 @@ TEST(PriceListFile, MissingIsReported)
     box.write("cukier.txt", transactions);
     const Result r = box.run();
     EXPECT_EQ(r.out, goodEcho());
-    EXPECT_EQ(r.err, cennikMessage + "No such file or directory\n");
+    EXPECT_EQ(r.err, cennikMessage + "No such file or directory" + eol());
     EXPECT_EQ(r.status, 1);
 }
 
@@ -101,7 +102,7 @@ TEST(PriceListFile, FolderIsReported)
     const Result r = box.run();
     EXPECT_EQ(r.out, goodEcho());
     EXPECT_EQ(r.err,
-              cennikMessage + (target().windows ? "Permission denied\n" : "Is a directory\n"));
+              cennikMessage + (target().windows ? "Permission denied" : "Is a directory") + eol());
     EXPECT_EQ(r.status, 1);
 }
 
@@ -110,8 +111,8 @@ TEST(PriceListFile, BothFilesMissingAreBothReported)
     const Sandbox box;
     const Result r = box.run();
     EXPECT_EQ(r.out, echoOf({}));
-    EXPECT_EQ(r.err, "transakcje: ./Dane_PR2/cukier.txt: No such file or directory\n" +
-                         cennikMessage + "No such file or directory\n");
+    EXPECT_EQ(r.err, "transakcje: ./Dane_PR2/cukier.txt: No such file or directory" + eol() +
+                         cennikMessage + "No such file or directory" + eol());
     EXPECT_EQ(r.status, 1);
 }
 

@@ -31,8 +31,8 @@ const Target& target();
 // Reads the options above; false, with a message, on a word it does not know.
 bool setTarget(int argc, char** argv);
 
-// The line end the program writes: CR LF on Windows, where standard output
-// is in text mode.
+// The line end the program writes, on standard output and standard error
+// alike: CR LF on Windows, where both are in text mode.
 std::string eol();
 
 // What the program must print for these words: one a line, then empty lines
