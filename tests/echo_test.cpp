@@ -172,24 +172,33 @@ TEST_F(Echo, WordTooLongForMemoryIsReportedAndNotEchoed)
     EXPECT_EQ(r.status, 1);
 }
 
-TEST_F(Echo, FullDiskIsReported)
+struct WriteFailure {
+    const char* name;
+    Stdout out;
+    const char* reason;
+};
+
+void PrintTo(const WriteFailure& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EchoWriteFailure : public Echo, public ::testing::WithParamInterface<WriteFailure> {};
+
+TEST_P(EchoWriteFailure, IsReported)
 {
     box.write("cukier.txt", "one two\n");
     RunOptions options;
-    options.out = Stdout::DevFull;
+    options.out = GetParam().out;
     const Result r = box.run(options);
-    EXPECT_EQ(r.err, "transakcje: standard output: No space left on device" + eol());
+    EXPECT_EQ(r.err, std::string("transakcje: standard output: ") + GetParam().reason + eol());
     EXPECT_EQ(r.status, 1);
 }
 
-TEST_F(Echo, ClosedStandardOutputIsReported)
-{
-    box.write("cukier.txt", "one two\n");
-    RunOptions options;
-    options.out = Stdout::Closed;
-    const Result r = box.run(options);
-    EXPECT_EQ(r.err, "transakcje: standard output: Bad file descriptor" + eol());
-    EXPECT_EQ(r.status, 1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    StandardOutput, EchoWriteFailure,
+    ::testing::Values(WriteFailure{"FullDisk", Stdout::DevFull, "No space left on device"},
+                      WriteFailure{"Closed", Stdout::Closed, "Bad file descriptor"}),
+    [](const ::testing::TestParamInfo<WriteFailure>& p) { return std::string(p.param.name); });
 
 } // namespace
