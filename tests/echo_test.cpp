@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "run_program.hpp"
 
 using namespace std::string_literals;
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "ef"},
                  {"ab"},
                  true}),
-    [](const ::testing::TestParamInfo<EchoCase>& p) { return std::string(p.param.name); });
+    transakcje_test::CaseName());
 
 std::string numberedWords(int count, const std::string& separator)
 {
@@ -199,6 +200,6 @@ INSTANTIATE_TEST_SUITE_P(
     StandardOutput, EchoWriteFailure,
     ::testing::Values(WriteFailure{"FullDisk", Stdout::DevFull, "No space left on device"},
                       WriteFailure{"Closed", Stdout::Closed, "Bad file descriptor"}),
-    [](const ::testing::TestParamInfo<WriteFailure>& p) { return std::string(p.param.name); });
+    transakcje_test::CaseName());
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "case_name.hpp"
 #include "run_program.hpp"
 
 using transakcje_test::echoOf;
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "+1 -2 2147483647 -2147483648 +2147483647 -0 +0 007 0 -1\n", ""},
                       PriceCase{"AnythingAfterTheTenth",
                                 "1 2 3 4 5 6 7 8 9 10 11 abc 99999999999 1,5", ""}),
-    [](const ::testing::TestParamInfo<PriceCase>& p) { return std::string(p.param.name); });
+    transakcje_test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Bad, PriceList,
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         PriceCase{"BelowTheRange", "1 -2147483649 3 4 5 6 7 8 9 10\n", "price 2: out of range"},
         PriceCase{"FarAboveTheRange", "1 2 3 4 5 6 7 8 9 99999999999999999999999",
                   "price 10: out of range"}),
-    [](const ::testing::TestParamInfo<PriceCase>& p) { return std::string(p.param.name); });
+    transakcje_test::CaseName());
 
 TEST(PriceListFile, MissingIsReported)
 {
