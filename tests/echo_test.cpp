@@ -1,11 +1,19 @@
 // The transaction echo: what the program prints for a transactions file, and
 // how it reports the failures around it.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "case_name.hpp"
@@ -78,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         EchoCase{"OtherBytesKept",
                  "za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 a\0b\n\xa0\x85\x1c\x1f\n"s,
                  {"za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87", "a\0b"s, "\xa0\x85\x1c\x1f"},
+                 {}},
+        // A byte order mark is part of the first word, echoed as it is.
+        EchoCase{"ByteOrderMark",
+                 "\xEF\xBB\xBF"
+                 "first second\n",
+                 {"\xEF\xBB\xBF"
+                  "first",
+                  "second"},
                  {}},
         // In a text-mode read on Windows, Ctrl-Z ends the file.
         EchoCase{"CtrlZ",
@@ -173,10 +189,45 @@ TEST_F(Echo, WordTooLongForMemoryIsReportedAndNotEchoed)
     EXPECT_EQ(r.status, 1);
 }
 
+TEST_F(Echo, WritesEachLineBeforeReadingTheNextWord)
+{
+    if (target().windows) {
+        GTEST_SKIP() << "under Wine a FIFO reads as an empty file";
+    }
+    ASSERT_EQ(mkfifo(box.data("cukier.txt").c_str(), 0600), 0);
+    const auto child = box.start();
+    // The program opens the FIFO first thing; until then there is no reader.
+    int fifo = -1;
+    for (int tries = 0; fifo < 0 && tries < 3000; ++tries) {
+        fifo = open(box.data("cukier.txt").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fifo < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ASSERT_GE(fifo, 0) << "the program did not open the transactions file";
+    const auto send = [fifo](const std::string& text) {
+        ASSERT_EQ(write(fifo, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+    send("first ");
+    EXPECT_TRUE(child->readLines(1, 10)) << "no line before the next word came";
+    EXPECT_EQ(child->out(), "first" + eol());
+    send("second\n");
+    EXPECT_TRUE(child->readLines(2, 10)) << "no line before the next word came";
+    EXPECT_EQ(child->out(), "first" + eol() + "second" + eol());
+    close(fifo);
+    const Result r = child->wait();
+    EXPECT_EQ(r.out, echoOf({"first", "second"}));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
 struct WriteFailure {
     const char* name;
     Stdout out;
+    std::size_t linesRead; // Stdout::Pipe: what the reader takes before it goes
     const char* reason;
+    // What a Windows build says instead, where its C runtime differs.
+    std::optional<const char*> windowsReason = std::nullopt;
 };
 
 void PrintTo(const WriteFailure& c, std::ostream* os)
@@ -186,20 +237,56 @@ void PrintTo(const WriteFailure& c, std::ostream* os)
 
 class EchoWriteFailure : public Echo, public ::testing::WithParamInterface<WriteFailure> {};
 
-TEST_P(EchoWriteFailure, IsReported)
+TEST_P(EchoWriteFailure, StopsTheEchoAndIsReported)
 {
-    box.write("cukier.txt", "one two\n");
-    RunOptions options;
-    options.out = GetParam().out;
-    const Result r = box.run(options);
-    EXPECT_EQ(r.err, std::string("transakcje: standard output: ") + GetParam().reason + eol());
+    const WriteFailure& c = GetParam();
+    // Far more output than the pipe holds, so that the program is still
+    // writing when the reader goes.
+    std::vector<std::string> words;
+    words.reserve(2162);
+    for (int i = 0; i < 2162; ++i) {
+        words.push_back("word-" + std::to_string(100000 + i));
+    }
+    std::string cukier;
+    for (const auto& w : words) {
+        cukier += w + "\n";
+    }
+    box.write("cukier.txt", cukier);
+    Result r;
+    if (c.out == Stdout::Pipe) {
+        const auto child = box.start();
+        EXPECT_TRUE(child->readLines(c.linesRead));
+        child->closeOutput();
+        r = child->wait();
+        EXPECT_GE(std::count(r.out.begin(), r.out.end(), '\n'), c.linesRead);
+    } else {
+        RunOptions options;
+        options.out = c.out;
+        r = box.run(options);
+    }
+    const std::string echo = echoOf(words);
+    EXPECT_EQ(echo.compare(0, r.out.size(), r.out), 0) << "not the start of the echo";
+    const char* reason = target().windows ? c.windowsReason.value_or(c.reason) : c.reason;
+    EXPECT_EQ(r.err, std::string("transakcje: standard output: ") + reason + eol());
     EXPECT_EQ(r.status, 1);
+    // The echo must never land in the user's data.
+    EXPECT_EQ(transakcje_test::slurp(box.data("cukier.txt")), cukier);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StandardOutput, EchoWriteFailure,
-    ::testing::Values(WriteFailure{"FullDisk", Stdout::DevFull, "No space left on device"},
-                      WriteFailure{"Closed", Stdout::Closed, "Bad file descriptor"}),
-    transakcje_test::CaseName());
+// The Windows C runtime has no name of its own for a write to a pipe that
+// nobody reads.  With descriptor 1 closed at the start, the transactions
+// file, opened first, takes it: the echo then goes to a read-only descriptor.
+// clang-format off
+const WriteFailure writeFailures[] = {
+    {"FullDisk", Stdout::DevFull, 0, "No space left on device"},
+    {"ReaderGoneAtOnce", Stdout::Pipe, 0, "Broken pipe", "Invalid argument"},
+    {"ReaderGoneAfterOneLine", Stdout::Pipe, 1, "Broken pipe", "Invalid argument"},
+    {"ReaderGoneAfter1000Lines", Stdout::Pipe, 1000, "Broken pipe", "Invalid argument"},
+    {"ClosedDescriptorIsNotTheDataFile", Stdout::Closed, 0, "Bad file descriptor"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(StandardOutput, EchoWriteFailure, ::testing::ValuesIn(writeFailures),
+                         transakcje_test::CaseName());
 
 } // namespace

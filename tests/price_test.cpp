@@ -63,6 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PriceCase{"MixedLayout", "\t 1 2\r\n\n3\v4\f5\r\n6 7 8\n  9\n10", ""},
                       PriceCase{"SignsAndLimits",
                                 "+1 -2 2147483647 -2147483648 +2147483647 -0 +0 007 0 -1\n", ""},
+                      // Saved as "UTF-8 with BOM", as editors on Windows do.
+                      PriceCase{"ByteOrderMark",
+                                "\xEF\xBB\xBF"
+                                "1 2 3 4 5 6 7 8 9 10\r\n",
+                                ""},
                       PriceCase{"AnythingAfterTheTenth",
                                 "1 2 3 4 5 6 7 8 9 10 11 abc 99999999999 1,5", ""}),
     transakcje_test::CaseName());
@@ -81,6 +86,18 @@ INSTANTIATE_TEST_SUITE_P(
         PriceCase{"SignAtTheEnd", "1 2 3 4 5 6 7 8 9 +", "price 10: not an integer"},
         PriceCase{"AboveTheRange", "2147483648 2 3 4 5 6 7 8 9 10\n", "price 1: out of range"},
         PriceCase{"BelowTheRange", "1 -2147483649 3 4 5 6 7 8 9 10\n", "price 2: out of range"},
+        PriceCase{"LettersAfterTooBigANumber", "2147483648x 2 3 4 5 6 7 8 9 10\n",
+                  "price 1: not an integer"},
+        PriceCase{"DecimalPointAfterTooBigANumber", "1 2 3 4 5 6 7 8 9 99999999999.5",
+                  "price 10: not an integer"},
+        PriceCase{"PartOfAByteOrderMark",
+                  "\xEF\xBB"
+                  "1 2 3 4 5 6 7 8 9 10\n",
+                  "price 1: not an integer"},
+        PriceCase{"TwoByteOrderMarks",
+                  "\xEF\xBB\xBF\xEF\xBB\xBF"
+                  "1 2 3 4 5 6 7 8 9 10\n",
+                  "price 1: not an integer"},
         PriceCase{"FarAboveTheRange", "1 2 3 4 5 6 7 8 9 99999999999999999999999",
                   "price 10: out of range"}),
     transakcje_test::CaseName());

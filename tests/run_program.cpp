@@ -1,10 +1,15 @@
 #include "run_program.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -23,60 +28,121 @@ Target& mutableTarget()
     return t;
 }
 
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 [[noreturn]] void fail(const std::string& what)
 {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
+// The user that a test of missing rights runs the program as.
+constexpr uid_t nobody = 65534;
+
 // In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void execChild(const fs::path& dir, const RunOptions& options,
-                            const std::vector<char*>& argv)
+// `pipeOut` is the write end of the output pipe for Stdout::Pipe.
+[[noreturn]] void execChild(const fs::path& dir, const RunOptions& options, Stdout out, int pipeOut,
+                            char* const* argv, char* const* envp)
 {
     if (chdir(dir.c_str()) != 0) {
-        _exit(126);
+        _exit(cannotExec - 1);
     }
     const int in = open("/dev/null", O_RDONLY);
     const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int out = -1;
-    switch (options.out) {
+    int fd = -1;
+    switch (out) {
     case Stdout::File:
-        out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        fd = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
         break;
     case Stdout::DevFull:
-        out = open("/dev/full", O_WRONLY);
+        fd = open("/dev/full", O_WRONLY);
+        break;
+    case Stdout::Pipe:
+        fd = pipeOut;
         break;
     case Stdout::Closed:
         break;
     }
-    if (in < 0 || err < 0 || (options.out != Stdout::Closed && out < 0) || dup2(in, 0) < 0 ||
-        dup2(err, 2) < 0 || (out >= 0 && dup2(out, 1) < 0)) {
-        _exit(126);
+    if (in < 0 || err < 0 || (out != Stdout::Closed && fd < 0) || dup2(in, 0) < 0 ||
+        dup2(err, 2) < 0 || (fd >= 0 && dup2(fd, 1) < 0)) {
+        _exit(cannotExec - 1);
     }
-    if (options.out == Stdout::Closed) {
+    if (out == Stdout::Closed) {
         close(1);
     }
-    for (const int fd : {in, err, out}) {
-        if (fd > 2) {
-            close(fd);
+    for (const int extra : {in, err, fd}) {
+        if (extra > 2) {
+            close(extra);
         }
+    }
+    if (out == Stdout::Pipe) {
+        // So that a write after the reader has gone fails with EPIPE,
+        // which the program must report, in place of killing it.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, nullptr);
     }
     if (options.addressSpace != 0) {
         const rlimit limit{options.addressSpace, options.addressSpace};
         if (setrlimit(RLIMIT_AS, &limit) != 0) {
-            _exit(126);
+            _exit(cannotExec - 1);
         }
     }
-    execvp(argv[0], argv.data());
-    _exit(127);
+    if (options.unprivileged && geteuid() == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+            _exit(cannotDropPrivileges);
+        }
+    }
+    execvpe(argv[0], argv, envp);
+    _exit(cannotExec);
+}
+
+// What a child needs that must be made before the fork: exec allocates
+// nothing, and the child must not either.
+struct Command {
+    std::vector<std::string> words;
+    std::vector<std::string> env;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
+Command commandFor(const RunOptions& options)
+{
+    const Target& t = target();
+    Command c;
+    c.words = t.launcher;
+    c.words.push_back(options.limitable ? t.limitableProgram : t.program);
+    // The test's own settings first: the first of two with one name wins.
+    c.env = options.env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        c.env.emplace_back(*e);
+    }
+    for (auto& word : c.words) {
+        c.argv.push_back(word.data());
+    }
+    c.argv.push_back(nullptr);
+    for (auto& var : c.env) {
+        c.envp.push_back(var.data());
+    }
+    c.envp.push_back(nullptr);
+    return c;
+}
+
+int waitFor(pid_t pid)
+{
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0) {
+        if (errno != EINTR) {
+            fail("waitpid");
+        }
+    }
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
 }
 
 } // namespace
+
+std::string slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 const Target& target()
 {
@@ -101,7 +167,8 @@ bool setTarget(int argc, char** argv)
         } else if (value("--platform=", word)) {
             t.windows = word == "windows";
         } else if (!value("--program=", t.program) &&
-                   !value("--limitable-program=", t.limitableProgram)) {
+                   !value("--limitable-program=", t.limitableProgram) &&
+                   !value("--fail-library=", t.failLibrary)) {
             std::cerr << argv[0] << ": unknown option " << arg << '\n';
             return false;
         }
@@ -160,34 +227,117 @@ void Sandbox::write(const std::string& name, const std::string& bytes) const
     }
 }
 
+void Sandbox::allowOthersIfNeeded(const RunOptions& options) const
+{
+    if (options.unprivileged) {
+        fs::permissions(dir_,
+                        fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec,
+                        fs::perm_options::add);
+    }
+}
+
 Result Sandbox::run(const RunOptions& options) const
 {
-    const Target& t = target();
-    std::vector<std::string> words = t.launcher;
-    words.push_back(options.limitable ? t.limitableProgram : t.program);
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (auto& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-
+    allowOthersIfNeeded(options);
+    Command c = commandFor(options);
     const pid_t pid = fork();
     if (pid < 0) {
         fail("fork");
     }
     if (pid == 0) {
-        execChild(dir_, options, argv);
-    }
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0) {
-        if (errno != EINTR) {
-            fail("waitpid");
-        }
+        execChild(dir_, options, options.out, -1, c.argv.data(), c.envp.data());
     }
     Result result;
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    result.status = waitFor(pid);
     result.out = slurp(dir_ / "stdout.txt");
+    result.err = slurp(dir_ / "stderr.txt");
+    return result;
+}
+
+std::unique_ptr<Child> Sandbox::start(const RunOptions& options) const
+{
+    allowOthersIfNeeded(options);
+    Command c = commandFor(options);
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        fail("pipe2");
+    }
+    // The smallest pipe there is, so that the program cannot write its
+    // whole output into it and end before the reader goes.
+    fcntl(ends[1], F_SETPIPE_SZ, 4096);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        fail("fork");
+    }
+    if (pid == 0) {
+        execChild(dir_, options, Stdout::Pipe, ends[1], c.argv.data(), c.envp.data());
+    }
+    close(ends[1]);
+    return std::make_unique<Child>(pid, ends[0], dir_);
+}
+
+Child::~Child()
+{
+    if (out_ >= 0) {
+        close(out_);
+    }
+    if (!waited_) {
+        kill(pid_, SIGKILL);
+        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+bool Child::readLines(std::size_t lines, int seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (out_ >= 0 &&
+           static_cast<std::size_t>(std::count(read_.begin(), read_.end(), '\n')) < lines) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd p{out_, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) {
+            fail("poll");
+        }
+        if (ready <= 0) {
+            continue;
+        }
+        char chunk[4096];
+        const ssize_t got = ::read(out_, chunk, sizeof chunk);
+        if (got < 0 && errno != EINTR) {
+            fail("read");
+        }
+        if (got == 0) {
+            closeOutput();
+        } else if (got > 0) {
+            read_.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+    return true;
+}
+
+void Child::closeOutput()
+{
+    if (out_ >= 0) {
+        close(out_);
+        out_ = -1;
+    }
+}
+
+Result Child::wait()
+{
+    while (out_ >= 0) {
+        readLines(static_cast<std::size_t>(-1));
+    }
+    Result result;
+    result.status = waitFor(pid_);
+    waited_ = true;
+    result.out = read_;
     result.err = slurp(dir_ / "stderr.txt");
     return result;
 }

@@ -9,12 +9,18 @@
 //   --limitable-program=PATH  a build of it that can run under a memory
 //                             limit; left out where none can
 //   --platform=windows        for a Windows build
+//   --fail-library=PATH       the preload library that fails one call of the
+//                             limitable program; left out where it cannot work
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace transakcje_test {
@@ -23,6 +29,7 @@ struct Target {
     std::vector<std::string> launcher;
     std::string program;
     std::string limitableProgram;
+    std::string failLibrary;
     bool windows = false;
 };
 
@@ -35,22 +42,69 @@ bool setTarget(int argc, char** argv);
 // alike: CR LF on Windows, where both are in text mode.
 std::string eol();
 
+// The bytes of a file.
+std::string slurp(const std::filesystem::path& path);
+
 // What the program must print for these words: one a line, then empty lines
 // up to 2162.
 std::string echoOf(const std::vector<std::string>& words);
 
-enum class Stdout { File, DevFull, Closed };
+enum class Stdout {
+    File,    // a file, read once the program has ended
+    DevFull, // /dev/full: every write fails
+    Closed,  // descriptor 1 closed at the start
+    Pipe,    // a small pipe, read by the test as the program writes
+};
 
 struct RunOptions {
     Stdout out = Stdout::File;
-    rlim_t addressSpace = 0; // bytes; 0 for no limit
-    bool limitable = false;  // run the build that allows a memory limit
+    rlim_t addressSpace = 0;      // bytes; 0 for no limit
+    bool limitable = false;       // run the build that allows a memory limit
+    bool unprivileged = false;    // run as user nobody when the tests run as root
+    std::vector<std::string> env; // NAME=value, added to the environment
 };
+
+// The exit statuses of a child that did not get as far as the program.
+constexpr int cannotDropPrivileges = 125;
+constexpr int cannotExec = 127;
 
 struct Result {
     std::string out;
     std::string err;
     int status = -1; // exit status, or 128 + the signal that ended it
+};
+
+// A program started with Stdout::Pipe: the test reads its output as it comes,
+// and may stop reading and go away.
+class Child {
+public:
+    Child(pid_t pid, int out, std::filesystem::path dir)
+        : pid_(pid), out_(out), dir_(std::move(dir))
+    {
+    }
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    Child(Child&&) = delete;
+    Child& operator=(Child&&) = delete;
+
+    // Reads until the output holds `lines` lines in all or ends; false when
+    // that takes longer than `seconds`.
+    bool readLines(std::size_t lines, int seconds = 30);
+    // What has been read so far.
+    [[nodiscard]] const std::string& out() const { return read_; }
+    // The reader goes away: writes to the pipe fail from now on.
+    void closeOutput();
+    // Reads whatever is left, if the pipe is still open, and waits for the
+    // program to end.
+    Result wait();
+
+private:
+    pid_t pid_;
+    int out_;
+    std::filesystem::path dir_;
+    std::string read_;
+    bool waited_ = false;
 };
 
 // A fresh temporary folder holding an empty Dane_PR2, removed afterwards.
@@ -68,8 +122,13 @@ public:
     // Writes Dane_PR2/name with exactly these bytes.
     void write(const std::string& name, const std::string& bytes) const;
     [[nodiscard]] Result run(const RunOptions& options = {}) const;
+    // Starts the program with its output to a pipe (options.out is ignored).
+    [[nodiscard]] std::unique_ptr<Child> start(const RunOptions& options = {}) const;
 
 private:
+    // A program run as another user must be able to reach the folder.
+    void allowOthersIfNeeded(const RunOptions& options) const;
+
     std::filesystem::path dir_;
 };
 
