@@ -44,3 +44,10 @@ add_test(NAME windows.imports-system-dlls-only
     -DOBJDUMP=${CMAKE_OBJDUMP}
     -DPROGRAM=$<TARGET_FILE:transakcje>
     -P ${PROJECT_SOURCE_DIR}/cmake/check-imports.cmake)
+
+# ASLR and DEP, as a Windows program is expected to have.
+add_test(NAME windows.hardening
+  COMMAND ${CMAKE_COMMAND}
+    -DOBJDUMP=${CMAKE_OBJDUMP}
+    -DPROGRAM=$<TARGET_FILE:transakcje>
+    -P ${PROJECT_SOURCE_DIR}/cmake/check-hardening.cmake)
