@@ -187,6 +187,14 @@ TEST_F(Echo, WordTooLongForMemoryIsReportedAndNotEchoed)
     EXPECT_EQ(r.out, echoOf({"first", "second"}));
     EXPECT_EQ(r.err, cukierMessage + "Cannot allocate memory" + eol());
     EXPECT_EQ(r.status, 1);
+
+    // Both streams to one file, as on a terminal: the message comes in
+    // its place among the lines.
+    options.stderrToStdout = true;
+    const Result both = box.run(options);
+    const std::string twoLines = "first" + eol() + "second" + eol();
+    EXPECT_EQ(both.out, twoLines + cukierMessage + "Cannot allocate memory" + eol() +
+                            echoOf({"first", "second"}).substr(twoLines.size()));
 }
 
 TEST_F(Echo, WritesEachLineBeforeReadingTheNextWord)

@@ -6,14 +6,13 @@
  *   TRANSAKCJE_FAIL_ALLOC=N   the Nth malloc, calloc or realloc fails with ENOMEM
  *   TRANSAKCJE_FAIL_FIRED=PATH  this file is created when the call is failed
  *
- * Calls are counted from the moment ./Dane_PR2/cukier.txt has been opened:
- * what the runtime does before main is not the program's to handle.  Only
- * the Nth call fails; the ones after it succeed again. */
+ * Calls are counted from the start of main: what the runtime does before it
+ * is not the program's to handle.  Only the Nth call fails; the ones after
+ * it succeed again. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/types.h>
@@ -24,9 +23,13 @@ extern void* __libc_malloc(size_t size);
 extern void* __libc_calloc(size_t count, size_t size);
 extern void* __libc_realloc(void* old, size_t size);
 
+typedef int (*main_function)(int, char**, char**);
+typedef int (*start_function)(main_function, int, char**, void (*)(void), void (*)(void),
+                              void (*)(void), void*);
+
 static ssize_t (*real_read)(int, void*, size_t);
-static FILE* (*real_fopen)(const char*, const char*);
-static FILE* (*real_fopen64)(const char*, const char*);
+static start_function real_start;
+static main_function real_main;
 
 static int armed;
 static long fail_read;
@@ -46,8 +49,7 @@ static long number_from(const char* name)
 __attribute__((constructor)) static void setup(void)
 {
     real_read = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
-    real_fopen = (FILE * (*)(const char*, const char*)) dlsym(RTLD_NEXT, "fopen");
-    real_fopen64 = (FILE * (*)(const char*, const char*)) dlsym(RTLD_NEXT, "fopen64");
+    real_start = (start_function)dlsym(RTLD_NEXT, "__libc_start_main");
     fail_read = number_from("TRANSAKCJE_FAIL_READ");
     fail_alloc = number_from("TRANSAKCJE_FAIL_ALLOC");
     fired_path = getenv("TRANSAKCJE_FAIL_FIRED");
@@ -73,25 +75,18 @@ static int fail_this_alloc(void)
     return 0;
 }
 
-static FILE* arm_after(FILE* file, const char* path)
+static int counted_main(int argc, char** argv, char** envp)
 {
-    const char* tail = "Dane_PR2/cukier.txt";
-    const size_t n = strlen(path);
-    const size_t t = strlen(tail);
-    if (file != NULL && n >= t && strcmp(path + n - t, tail) == 0) {
-        armed = 1;
-    }
-    return file;
+    armed = 1;
+    return real_main(argc, argv, envp);
 }
 
-FILE* fopen(const char* path, const char* mode)
+/* The C runtime's start calls the program's main through this. */
+int __libc_start_main(main_function main, int argc, char** argv, void (*init)(void),
+                      void (*fini)(void), void (*rtld_fini)(void), void* stack_end)
 {
-    return arm_after(real_fopen(path, mode), path);
-}
-
-FILE* fopen64(const char* path, const char* mode)
-{
-    return arm_after(real_fopen64(path, mode), path);
+    real_main = main;
+    return real_start(counted_main, argc, argv, init, fini, rtld_fini, stack_end);
 }
 
 ssize_t read(int fd, void* buf, size_t count)

@@ -100,8 +100,10 @@ TEST_P(FailEachCall, KeepsTheEchoAndReportsInTheDocumentedForm)
     const std::vector<std::string> allowed = {
         "transakcje: ./Dane_PR2/cukier.txt: " + std::string(c.reason),
         "transakcje: ./Dane_PR2/cennik.txt: " + std::string(c.reason),
-        "transakcje: " + std::string(c.reason),
     };
+    // Memory that runs out before the standard streams are made leaves the
+    // program nothing to echo with.
+    const std::string noStreams = "transakcje: Cannot allocate memory\n";
 
     long n = 1;
     for (;; ++n) {
@@ -119,6 +121,8 @@ TEST_P(FailEachCall, KeepsTheEchoAndReportsInTheDocumentedForm)
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(r.out, echo);
             EXPECT_EQ(r.err, "");
+        } else if (r.err == noStreams && r.out.empty()) {
+            EXPECT_EQ(r.status, 1);
         } else {
             EXPECT_EQ(r.status, 1);
             EXPECT_TRUE(isEchoOfAPrefix(r.out, words));

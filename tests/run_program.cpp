@@ -61,7 +61,7 @@ constexpr uid_t nobody = 65534;
         break;
     }
     if (in < 0 || err < 0 || (out != Stdout::Closed && fd < 0) || dup2(in, 0) < 0 ||
-        dup2(err, 2) < 0 || (fd >= 0 && dup2(fd, 1) < 0)) {
+        dup2(options.stderrToStdout ? fd : err, 2) < 0 || (fd >= 0 && dup2(fd, 1) < 0)) {
         _exit(cannotExec - 1);
     }
     if (out == Stdout::Closed) {

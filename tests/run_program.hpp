@@ -61,6 +61,7 @@ struct RunOptions {
     rlim_t addressSpace = 0;      // bytes; 0 for no limit
     bool limitable = false;       // run the build that allows a memory limit
     bool unprivileged = false;    // run as user nobody when the tests run as root
+    bool stderrToStdout = false;  // as 2>&1: both streams into Result::out
     std::vector<std::string> env; // NAME=value, added to the environment
 };
 
