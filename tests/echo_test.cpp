@@ -20,9 +20,12 @@
 #include "run_program.hpp"
 
 using namespace std::string_literals;
+using transakcje_test::cukierPath;
 using transakcje_test::echoOf;
 using transakcje_test::eol;
+using transakcje_test::message;
 using transakcje_test::Result;
+using transakcje_test::rows;
 using transakcje_test::RunOptions;
 using transakcje_test::Sandbox;
 using transakcje_test::Stdout;
@@ -31,7 +34,6 @@ using transakcje_test::target;
 namespace {
 
 const std::string goodPrices = "10 20 30 40 50 60 70 80 90 100\n";
-const std::string cukierMessage = "transakcje: ./Dane_PR2/cukier.txt: ";
 
 // A sandbox with a good price list, so that only the transactions matter.
 class Echo : public ::testing::Test {
@@ -45,8 +47,7 @@ struct EchoCase {
     std::string file;
     std::vector<std::string> words;
     // What a Windows build reads instead, where its text mode differs.
-    std::vector<std::string> windowsWords;
-    bool windowsDiffers = false;
+    std::optional<std::vector<std::string>> windowsWords = std::nullopt;
 };
 
 // Names the case in test output, in place of a dump of its bytes.
@@ -62,54 +63,37 @@ TEST_P(EchoFile, PrintsEachWordOnALineOfItsOwn)
     const EchoCase& c = GetParam();
     box.write("cukier.txt", c.file);
     const Result r = box.run();
-    const auto& words = target().windows && c.windowsDiffers ? c.windowsWords : c.words;
-    EXPECT_EQ(r.out, echoOf(words));
+    EXPECT_EQ(r.out, echoOf(target().windows ? c.windowsWords.value_or(c.words) : c.words));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, EchoFile,
-    ::testing::Values(
-        EchoCase{"Empty", "", {}, {}}, EchoCase{"OnlyWhiteSpace", " \t\n\r\n\v\f  \n\n", {}, {}},
-        EchoCase{"SeparatorsAndBlankLines",
-                 "  alpha\tbeta\r\ngamma\v\fdelta\n\n\n   \t\nepsilon",
-                 {"alpha", "beta", "gamma", "delta", "epsilon"},
-                 {}},
-        EchoCase{"CarriageReturnLineEnds", "one\r\ntwo\rthree\r\n", {"one", "two", "three"}, {}},
-        EchoCase{"FieldsOfEachLineInTurn",
-                 "2024-01-05 cukier 12\n2024-01-06 maka 7\n",
-                 {"2024-01-05", "cukier", "12", "2024-01-06", "maka", "7"},
-                 {}},
-        // Bytes that are not white space belong to the word, whatever they
-        // are: NUL, UTF-8, Latin-1 no-break space, C1 next line, separators.
-        EchoCase{"OtherBytesKept",
-                 "za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 a\0b\n\xa0\x85\x1c\x1f\n"s,
-                 {"za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87", "a\0b"s, "\xa0\x85\x1c\x1f"},
-                 {}},
-        // A byte order mark is part of the first word, echoed as it is.
-        EchoCase{"ByteOrderMark",
-                 "\xEF\xBB\xBF"
-                 "first second\n",
-                 {"\xEF\xBB\xBF"
-                  "first",
-                  "second"},
-                 {}},
-        // In a text-mode read on Windows, Ctrl-Z ends the file.
-        EchoCase{"CtrlZ",
-                 "ab\x1a"
-                 "cd ef\n",
-                 {"ab\x1a"
-                  "cd",
-                  "ef"},
-                 {"ab"},
-                 true}),
-    transakcje_test::CaseName());
+// Bytes that are not white space belong to the word, whatever they are:
+// NUL, UTF-8, Latin-1 no-break space, C1 next line, separators, and a byte
+// order mark.  In a text-mode read on Windows, Ctrl-Z ends the file.
+// clang-format off
+const EchoCase echoCases[] = {
+    {"Empty", "", {}},
+    {"OnlyWhiteSpace", " \t\n\r\n\v\f  \n\n", {}},
+    {"SeparatorsAndBlankLines", "  alpha\tbeta\r\ngamma\v\fdelta\n\n\n   \t\nepsilon",
+     {"alpha", "beta", "gamma", "delta", "epsilon"}},
+    {"CarriageReturnLineEnds", "one\r\ntwo\rthree\r\n", {"one", "two", "three"}},
+    {"FieldsOfEachLineInTurn", "2024-01-05 cukier 12\n2024-01-06 maka 7\n",
+     {"2024-01-05", "cukier", "12", "2024-01-06", "maka", "7"}},
+    {"OtherBytesKept", "za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 a\0b\n\xa0\x85\x1c\x1f\n"s,
+     {"za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87", "a\0b"s, "\xa0\x85\x1c\x1f"}},
+    {"ByteOrderMark", "\xEF\xBB\xBF" "first second\n", {"\xEF\xBB\xBF" "first", "second"}},
+    {"CtrlZ", "ab\x1a" "cd ef\n", {"ab\x1a" "cd", "ef"}, {{"ab"}}},
+};
+// clang-format on
 
-std::string numberedWords(int count, const std::string& separator)
+INSTANTIATE_TEST_SUITE_P(Files, EchoFile, ::testing::ValuesIn(echoCases),
+                         transakcje_test::CaseName());
+
+std::string numberedWords(std::size_t count, const std::string& separator)
 {
     std::string file;
-    for (int i = 1; i <= count; ++i) {
+    for (std::size_t i = 1; i <= count; ++i) {
         file += "w" + std::to_string(i) + separator;
     }
     return file;
@@ -117,18 +101,18 @@ std::string numberedWords(int count, const std::string& separator)
 
 TEST_F(Echo, KeepsOnlyTheFirst2162Words)
 {
-    std::vector<std::string> first2162;
-    for (int i = 1; i <= 2162; ++i) {
-        first2162.push_back("w" + std::to_string(i));
+    std::vector<std::string> first;
+    for (std::size_t i = 1; i <= rows; ++i) {
+        first.push_back("w" + std::to_string(i));
     }
-    const std::string expected = echoOf(first2162);
+    const std::string expected = echoOf(first);
 
-    box.write("cukier.txt", numberedWords(2162, "\n"));
+    box.write("cukier.txt", numberedWords(rows, "\n"));
     const Result exact = box.run();
     EXPECT_EQ(exact.out, expected);
     EXPECT_EQ(exact.status, 0);
 
-    box.write("cukier.txt", numberedWords(2163, " "));
+    box.write("cukier.txt", numberedWords(rows + 1, " "));
     const Result oneMore = box.run();
     EXPECT_EQ(oneMore.out, expected);
     EXPECT_EQ(oneMore.status, 0);
@@ -153,7 +137,7 @@ TEST_F(Echo, MissingFileIsReported)
 {
     const Result r = box.run();
     EXPECT_EQ(r.out, echoOf({}));
-    EXPECT_EQ(r.err, cukierMessage + "No such file or directory" + eol());
+    EXPECT_EQ(r.err, message(cukierPath, "No such file or directory"));
     EXPECT_EQ(r.status, 1);
 }
 
@@ -164,7 +148,7 @@ TEST_F(Echo, FolderInPlaceOfTheFileIsReported)
     EXPECT_EQ(r.out, echoOf({}));
     // Linux opens a folder and fails the first read; Windows refuses the open.
     EXPECT_EQ(r.err,
-              cukierMessage + (target().windows ? "Permission denied" : "Is a directory") + eol());
+              message(cukierPath, target().windows ? "Permission denied" : "Is a directory"));
     EXPECT_EQ(r.status, 1);
 }
 
@@ -185,7 +169,7 @@ TEST_F(Echo, WordTooLongForMemoryIsReportedAndNotEchoed)
     options.addressSpace = 128U << 20U;
     const Result r = box.run(options);
     EXPECT_EQ(r.out, echoOf({"first", "second"}));
-    EXPECT_EQ(r.err, cukierMessage + "Cannot allocate memory" + eol());
+    EXPECT_EQ(r.err, message(cukierPath, "Cannot allocate memory"));
     EXPECT_EQ(r.status, 1);
 
     // Both streams to one file, as on a terminal: the message comes in
@@ -193,7 +177,7 @@ TEST_F(Echo, WordTooLongForMemoryIsReportedAndNotEchoed)
     options.stderrToStdout = true;
     const Result both = box.run(options);
     const std::string twoLines = "first" + eol() + "second" + eol();
-    EXPECT_EQ(both.out, twoLines + cukierMessage + "Cannot allocate memory" + eol() +
+    EXPECT_EQ(both.out, twoLines + message(cukierPath, "Cannot allocate memory") +
                             echoOf({"first", "second"}).substr(twoLines.size()));
 }
 
@@ -251,8 +235,8 @@ TEST_P(EchoWriteFailure, StopsTheEchoAndIsReported)
     // Far more output than the pipe holds, so that the program is still
     // writing when the reader goes.
     std::vector<std::string> words;
-    words.reserve(2162);
-    for (int i = 0; i < 2162; ++i) {
+    words.reserve(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
         words.push_back("word-" + std::to_string(100000 + i));
     }
     std::string cukier;
@@ -275,7 +259,7 @@ TEST_P(EchoWriteFailure, StopsTheEchoAndIsReported)
     const std::string echo = echoOf(words);
     EXPECT_EQ(echo.compare(0, r.out.size(), r.out), 0) << "not the start of the echo";
     const char* reason = target().windows ? c.windowsReason.value_or(c.reason) : c.reason;
-    EXPECT_EQ(r.err, std::string("transakcje: standard output: ") + reason + eol());
+    EXPECT_EQ(r.err, message(transakcje_test::stdoutName, reason));
     EXPECT_EQ(r.status, 1);
     // The echo must never land in the user's data.
     EXPECT_EQ(transakcje_test::slurp(box.data("cukier.txt")), cukier);

@@ -14,8 +14,10 @@
 #include "case_name.hpp"
 #include "run_program.hpp"
 
+using transakcje_test::cennikPath;
+using transakcje_test::cukierPath;
 using transakcje_test::echoOf;
-using transakcje_test::eol;
+using transakcje_test::message;
 using transakcje_test::Result;
 using transakcje_test::RunOptions;
 using transakcje_test::Sandbox;
@@ -54,7 +56,7 @@ std::string fileOf(const std::vector<std::string>& words)
 }
 
 // Whether `out` is the echo of the first k words, for some k, followed by
-// empty lines up to 2162.
+// empty lines up to the full count.
 bool isEchoOfAPrefix(const std::string& out, const std::vector<std::string>& words)
 {
     std::istringstream lines(out);
@@ -68,7 +70,7 @@ bool isEchoOfAPrefix(const std::string& out, const std::vector<std::string>& wor
         }
         ++count;
     }
-    return count == 2162 && !out.empty() && out.back() == '\n';
+    return count == transakcje_test::rows && !out.empty() && out.back() == '\n';
 }
 
 struct FailedCall {
@@ -98,8 +100,8 @@ TEST_P(FailEachCall, KeepsTheEchoAndReportsInTheDocumentedForm)
     const std::string echo = echoOf(words);
     const fs::path fired = box.data("fired");
     const std::vector<std::string> allowed = {
-        "transakcje: ./Dane_PR2/cukier.txt: " + std::string(c.reason),
-        "transakcje: ./Dane_PR2/cennik.txt: " + std::string(c.reason),
+        message(cukierPath, c.reason),
+        message(cennikPath, c.reason),
     };
     // Memory that runs out before the standard streams are made leaves the
     // program nothing to echo with.
@@ -130,6 +132,7 @@ TEST_P(FailEachCall, KeepsTheEchoAndReportsInTheDocumentedForm)
             std::istringstream lines(r.err);
             std::string line;
             while (std::getline(lines, line)) {
+                line += '\n';
                 EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), line) != allowed.end())
                     << "not in the documented form: " << line;
             }
@@ -144,11 +147,13 @@ TEST_P(FailEachCall, KeepsTheEchoAndReportsInTheDocumentedForm)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Each, FailEachCall,
-    ::testing::Values(FailedCall{"Read", "TRANSAKCJE_FAIL_READ", "Input/output error"},
-                      FailedCall{"Allocation", "TRANSAKCJE_FAIL_ALLOC", "Cannot allocate memory"}),
-    transakcje_test::CaseName());
+const FailedCall failedCalls[] = {
+    {"Read", "TRANSAKCJE_FAIL_READ", "Input/output error"},
+    {"Allocation", "TRANSAKCJE_FAIL_ALLOC", "Cannot allocate memory"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Each, FailEachCall, ::testing::ValuesIn(failedCalls),
+                         transakcje_test::CaseName());
 
 struct Unreadable {
     const char* name;
@@ -184,14 +189,16 @@ TEST_P(NoRightToRead, IsReported)
         GTEST_SKIP() << "user nobody cannot start " << target().program;
     }
     EXPECT_EQ(r.out, c.echoed ? echoOf({"2024-01-05", "Nowak", "12"}) : echoOf({}));
-    EXPECT_EQ(r.err,
-              "transakcje: ./Dane_PR2/" + std::string(c.file) + ": Permission denied" + eol());
+    EXPECT_EQ(r.err, message("./Dane_PR2/" + std::string(c.file), "Permission denied"));
     EXPECT_EQ(r.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, NoRightToRead,
-                         ::testing::Values(Unreadable{"Transactions", "cukier.txt", false},
-                                           Unreadable{"PriceList", "cennik.txt", true}),
+const Unreadable unreadableFiles[] = {
+    {"Transactions", "cukier.txt", false},
+    {"PriceList", "cennik.txt", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, NoRightToRead, ::testing::ValuesIn(unreadableFiles),
                          transakcje_test::CaseName());
 
 } // namespace

@@ -185,10 +185,15 @@ std::string eol()
     return target().windows ? "\r\n" : "\n";
 }
 
+std::string message(const std::string& what, const std::string& reason)
+{
+    return "transakcje: " + what + ": " + reason + eol();
+}
+
 std::string echoOf(const std::vector<std::string>& words)
 {
     std::string out;
-    for (std::size_t i = 0; i < 2162; ++i) {
+    for (std::size_t i = 0; i < rows; ++i) {
         if (i < words.size()) {
             out += words[i];
         }

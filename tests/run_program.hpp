@@ -38,6 +38,14 @@ const Target& target();
 // Reads the options above; false, with a message, on a word it does not know.
 bool setTarget(int argc, char** argv);
 
+// The lines the program always writes.
+constexpr std::size_t rows = 2162;
+
+// What its messages name.
+inline const std::string cukierPath = "./Dane_PR2/cukier.txt";
+inline const std::string cennikPath = "./Dane_PR2/cennik.txt";
+inline const std::string stdoutName = "standard output";
+
 // The line end the program writes, on standard output and standard error
 // alike: CR LF on Windows, where both are in text mode.
 std::string eol();
@@ -45,8 +53,12 @@ std::string eol();
 // The bytes of a file.
 std::string slurp(const std::filesystem::path& path);
 
+// One line on standard error as the program writes it, "transakcje: WHAT:
+// reason", line end included.
+std::string message(const std::string& what, const std::string& reason);
+
 // What the program must print for these words: one a line, then empty lines
-// up to 2162.
+// up to `rows`.
 std::string echoOf(const std::vector<std::string>& words);
 
 enum class Stdout {
