@@ -51,3 +51,11 @@ add_test(NAME windows.hardening
     -DOBJDUMP=${CMAKE_OBJDUMP}
     -DPROGRAM=$<TARGET_FILE:transakcje>
     -P ${PROJECT_SOURCE_DIR}/cmake/check-hardening.cmake)
+
+# The version resource, from the project's version.
+add_test(NAME windows.version-resource
+  COMMAND ${CMAKE_COMMAND}
+    -DWINDRES=${CMAKE_RC_COMPILER}
+    -DPROGRAM=$<TARGET_FILE:transakcje>
+    -DVERSION=${PROJECT_VERSION}
+    -P ${PROJECT_SOURCE_DIR}/cmake/check-version-resource.cmake)
