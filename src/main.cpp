@@ -4,7 +4,8 @@
 // Standard output always holds exactly 2162 lines: the words taken, then empty
 // lines once the transactions run out or cannot be read.  Every failure is
 // reported on standard error as "transakcje: PATH: reason" and turns the exit
-// status into 1.  Only a failure of standard output itself cuts the echo short.
+// status into 1.  Only a failure of standard output itself, or memory that
+// runs out before standard output is set up, cuts the echo short.
 
 #include <algorithm>
 #include <cerrno>

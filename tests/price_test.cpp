@@ -77,6 +77,7 @@ const PriceCase badLists[] = {
     {"OnlyWhiteSpace", " \n\t\r\n", "price 1: missing"},
     {"NineNumbers", "1 2 3 4 5 6 7 8 9\n", "price 10: missing"},
     {"Word", "1 2 abc 4 5 6 7 8 9 10\n", "price 3: not an integer"},
+    {"OnlyTheFirstOfTwoBadPrices", "1 abc 3 4 5 6.5 7 8 9 10\n", "price 2: not an integer"},
     {"DecimalPoint", "1.5 2 3 4 5 6 7 8 9 10\n", "price 1: not an integer"},
     {"DecimalComma", "1 2 3 4 5 6 7 8 9,5 10\n", "price 9: not an integer"},
     {"TrailingLetters", "1 2 3 4 5 6 7 8 9 10zl\n", "price 10: not an integer"},
