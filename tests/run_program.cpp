@@ -103,12 +103,11 @@ struct Command {
     std::vector<char*> envp;
 };
 
-Command commandFor(const RunOptions& options)
+Command commandFor(const RunOptions& options, const std::string& program)
 {
-    const Target& t = target();
     Command c;
-    c.words = t.launcher;
-    c.words.push_back(options.limitable ? t.limitableProgram : t.program);
+    c.words = target().launcher;
+    c.words.push_back(program);
     // The test's own settings first: the first of two with one name wins.
     c.env = options.env;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -232,20 +231,29 @@ void Sandbox::write(const std::string& name, const std::string& bytes) const
     }
 }
 
-void Sandbox::allowOthersIfNeeded(const RunOptions& options) const
+std::string Sandbox::programFor(const RunOptions& options) const
 {
-    if (options.unprivileged) {
-        fs::permissions(dir_,
-                        fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                            fs::perms::others_exec,
-                        fs::perm_options::add);
+    const Target& t = target();
+    const std::string& program = options.limitable ? t.limitableProgram : t.program;
+    if (!options.unprivileged) {
+        return program;
     }
+    // The build may lie where only its owner can reach it: run a copy in the
+    // sandbox, opened to others.
+    const auto others = fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec;
+    fs::permissions(dir_, others, fs::perm_options::add);
+    const fs::path copy = dir_ / "bin" / fs::path(program).filename();
+    fs::create_directories(copy.parent_path());
+    fs::permissions(copy.parent_path(), others, fs::perm_options::add);
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, others, fs::perm_options::add);
+    return copy.string();
 }
 
 Result Sandbox::run(const RunOptions& options) const
 {
-    allowOthersIfNeeded(options);
-    Command c = commandFor(options);
+    Command c = commandFor(options, programFor(options));
     const pid_t pid = fork();
     if (pid < 0) {
         fail("fork");
@@ -262,8 +270,7 @@ Result Sandbox::run(const RunOptions& options) const
 
 std::unique_ptr<Child> Sandbox::start(const RunOptions& options) const
 {
-    allowOthersIfNeeded(options);
-    Command c = commandFor(options);
+    Command c = commandFor(options, programFor(options));
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
         fail("pipe2");

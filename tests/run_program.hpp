@@ -139,8 +139,9 @@ public:
     [[nodiscard]] std::unique_ptr<Child> start(const RunOptions& options = {}) const;
 
 private:
-    // A program run as another user must be able to reach the folder.
-    void allowOthersIfNeeded(const RunOptions& options) const;
+    // The program to start: for a run as another user, a copy that user
+    // can reach.
+    [[nodiscard]] std::string programFor(const RunOptions& options) const;
 
     std::filesystem::path dir_;
 };
