@@ -42,7 +42,7 @@ constexpr uid_t nobody = 65534;
                             char* const* argv, char* const* envp)
 {
     if (chdir(dir.c_str()) != 0) {
-        _exit(cannotExec - 1);
+        _exit(cannotSetUp);
     }
     const int in = open("/dev/null", O_RDONLY);
     const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -62,7 +62,7 @@ constexpr uid_t nobody = 65534;
     }
     if (in < 0 || err < 0 || (out != Stdout::Closed && fd < 0) || dup2(in, 0) < 0 ||
         dup2(options.stderrToStdout ? fd : err, 2) < 0 || (fd >= 0 && dup2(fd, 1) < 0)) {
-        _exit(cannotExec - 1);
+        _exit(cannotSetUp);
     }
     if (out == Stdout::Closed) {
         close(1);
@@ -82,7 +82,7 @@ constexpr uid_t nobody = 65534;
     if (options.addressSpace != 0) {
         const rlimit limit{options.addressSpace, options.addressSpace};
         if (setrlimit(RLIMIT_AS, &limit) != 0) {
-            _exit(cannotExec - 1);
+            _exit(cannotSetUp);
         }
     }
     if (options.unprivileged && geteuid() == 0) {

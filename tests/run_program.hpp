@@ -79,6 +79,7 @@ struct RunOptions {
 
 // The exit statuses of a child that did not get as far as the program.
 constexpr int cannotDropPrivileges = 125;
+constexpr int cannotSetUp = 126; // its folder, descriptors or limits
 constexpr int cannotExec = 127;
 
 struct Result {
