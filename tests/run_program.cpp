@@ -251,7 +251,7 @@ std::string Sandbox::programFor(const RunOptions& options) const
     return copy.string();
 }
 
-Result Sandbox::run(const RunOptions& options) const
+pid_t Sandbox::spawn(const RunOptions& options, Stdout out, int pipeOut) const
 {
     Command c = commandFor(options, programFor(options));
     const pid_t pid = fork();
@@ -259,8 +259,14 @@ Result Sandbox::run(const RunOptions& options) const
         fail("fork");
     }
     if (pid == 0) {
-        execChild(dir_, options, options.out, -1, c.argv.data(), c.envp.data());
+        execChild(dir_, options, out, pipeOut, c.argv.data(), c.envp.data());
     }
+    return pid;
+}
+
+Result Sandbox::run(const RunOptions& options) const
+{
+    const pid_t pid = spawn(options, options.out, -1);
     Result result;
     result.status = waitFor(pid);
     result.out = slurp(dir_ / "stdout.txt");
@@ -270,7 +276,6 @@ Result Sandbox::run(const RunOptions& options) const
 
 std::unique_ptr<Child> Sandbox::start(const RunOptions& options) const
 {
-    Command c = commandFor(options, programFor(options));
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
         fail("pipe2");
@@ -278,13 +283,7 @@ std::unique_ptr<Child> Sandbox::start(const RunOptions& options) const
     // The smallest pipe there is, so that the program cannot write its
     // whole output into it and end before the reader goes.
     fcntl(ends[1], F_SETPIPE_SZ, 4096);
-    const pid_t pid = fork();
-    if (pid < 0) {
-        fail("fork");
-    }
-    if (pid == 0) {
-        execChild(dir_, options, Stdout::Pipe, ends[1], c.argv.data(), c.envp.data());
-    }
+    const pid_t pid = spawn(options, Stdout::Pipe, ends[1]);
     close(ends[1]);
     return std::make_unique<Child>(pid, ends[0], dir_);
 }

@@ -65,7 +65,7 @@ enum class Stdout {
     File,    // a file, read once the program has ended
     DevFull, // /dev/full: every write fails
     Closed,  // descriptor 1 closed at the start
-    Pipe,    // a small pipe, read by the test as the program writes
+    Pipe,    // a small pipe, read by the test as the program writes (start())
 };
 
 struct RunOptions {
@@ -143,6 +143,9 @@ private:
     // The program to start: for a run as another user, a copy that user
     // can reach.
     [[nodiscard]] std::string programFor(const RunOptions& options) const;
+    // Forks and starts the program in the sandbox; `pipeOut` is the write
+    // end of the output pipe for Stdout::Pipe.
+    [[nodiscard]] pid_t spawn(const RunOptions& options, Stdout out, int pipeOut) const;
 
     std::filesystem::path dir_;
 };
