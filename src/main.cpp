@@ -197,6 +197,9 @@ int main()
     } catch (const std::exception& e) {
         std::cerr << "transakcje: " << e.what() << '\n';
         return 1;
+    } catch (...) {
+        std::cerr << "transakcje: unexpected error\n";
+        return 1;
     }
     return failed ? 1 : 0;
 }
