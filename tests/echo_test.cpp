@@ -133,25 +133,6 @@ TEST_F(Echo, TakesALongWordWhole)
     EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(Echo, MissingFileIsReported)
-{
-    const Result r = box.run();
-    EXPECT_EQ(r.out, echoOf({}));
-    EXPECT_EQ(r.err, message(cukierPath, "No such file or directory"));
-    EXPECT_EQ(r.status, 1);
-}
-
-TEST_F(Echo, FolderInPlaceOfTheFileIsReported)
-{
-    std::filesystem::create_directory(box.data("cukier.txt"));
-    const Result r = box.run();
-    EXPECT_EQ(r.out, echoOf({}));
-    // Linux opens a folder and fails the first read; Windows refuses the open.
-    EXPECT_EQ(r.err,
-              message(cukierPath, target().windows ? "Permission denied" : "Is a directory"));
-    EXPECT_EQ(r.status, 1);
-}
-
 TEST_F(Echo, WordTooLongForMemoryIsReportedAndNotEchoed)
 {
     if (target().windows) {
@@ -181,14 +162,10 @@ TEST_F(Echo, WordTooLongForMemoryIsReportedAndNotEchoed)
                             echoOf({"first", "second"}).substr(twoLines.size()));
 }
 
-TEST_F(Echo, WritesEachLineBeforeReadingTheNextWord)
+// The writing end of a FIFO in place of cukier.txt, once the program, which
+// opens it first thing, is there to read it; -1 when it never is.
+int openFifoWriter(const Sandbox& box)
 {
-    if (target().windows) {
-        GTEST_SKIP() << "under Wine a FIFO reads as an empty file";
-    }
-    ASSERT_EQ(mkfifo(box.data("cukier.txt").c_str(), 0600), 0);
-    const auto child = box.start();
-    // The program opens the FIFO first thing; until then there is no reader.
     int fifo = -1;
     for (int tries = 0; fifo < 0 && tries < 3000; ++tries) {
         fifo = open(box.data("cukier.txt").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -196,6 +173,17 @@ TEST_F(Echo, WritesEachLineBeforeReadingTheNextWord)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
+    return fifo;
+}
+
+TEST_F(Echo, WritesEachLineBeforeReadingTheNextWord)
+{
+    if (target().windows) {
+        GTEST_SKIP() << "under Wine a FIFO reads as an empty file";
+    }
+    ASSERT_EQ(mkfifo(box.data("cukier.txt").c_str(), 0600), 0);
+    const auto child = box.start();
+    const int fifo = openFifoWriter(box);
     ASSERT_GE(fifo, 0) << "the program did not open the transactions file";
     const auto send = [fifo](const std::string& text) {
         ASSERT_EQ(write(fifo, text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -209,6 +197,41 @@ TEST_F(Echo, WritesEachLineBeforeReadingTheNextWord)
     close(fifo);
     const Result r = child->wait();
     EXPECT_EQ(r.out, echoOf({"first", "second"}));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+// A transactions file that never ends: once standard output has failed, the
+// program must stop rather than wait for the next word.
+TEST_F(Echo, StopsAtTheFirstFailedWrite)
+{
+    if (target().windows) {
+        GTEST_SKIP() << "under Wine a FIFO reads as an empty file";
+    }
+    ASSERT_EQ(mkfifo(box.data("cukier.txt").c_str(), 0600), 0);
+    const auto child = box.start();
+    child->closeOutput();
+    const int fifo = openFifoWriter(box);
+    ASSERT_GE(fifo, 0) << "the program did not open the transactions file";
+    const std::string words = "first second third\n";
+    ASSERT_EQ(write(fifo, words.data(), words.size()), static_cast<ssize_t>(words.size()));
+    const Result r = child->wait(20);
+    close(fifo);
+    EXPECT_EQ(r.err, message(transakcje_test::stdoutName, "Broken pipe"));
+    EXPECT_EQ(r.status, 1);
+}
+
+// The table is no burden on the stack: 64 KB is enough.
+TEST_F(Echo, RunsOnASmallStack)
+{
+    if (target().windows) {
+        GTEST_SKIP() << "Wine gives no way to limit the stack of a Windows program";
+    }
+    box.write("cukier.txt", "2024-01-05 Nowak 12\n");
+    RunOptions options;
+    options.stack = 64U << 10U;
+    const Result r = box.run(options);
+    EXPECT_EQ(r.out, echoOf({"2024-01-05", "Nowak", "12"}));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
@@ -250,7 +273,6 @@ TEST_P(EchoWriteFailure, StopsTheEchoAndIsReported)
         EXPECT_TRUE(child->readLines(c.linesRead));
         child->closeOutput();
         r = child->wait();
-        EXPECT_GE(std::count(r.out.begin(), r.out.end(), '\n'), c.linesRead);
     } else {
         RunOptions options;
         options.out = c.out;
@@ -261,10 +283,15 @@ TEST_P(EchoWriteFailure, StopsTheEchoAndIsReported)
     const char* reason = target().windows ? c.windowsReason.value_or(c.reason) : c.reason;
     EXPECT_EQ(r.err, message(transakcje_test::stdoutName, reason));
     EXPECT_EQ(r.status, 1);
-    // The echo must never land in the user's data.
-    EXPECT_EQ(transakcje_test::slurp(box.data("cukier.txt")), cukier);
+    if (c.out == Stdout::Closed) {
+        // The transactions file takes descriptor 1: opened for writing as
+        // well, it would get the echo.
+        EXPECT_EQ(transakcje_test::slurp(box.data("cukier.txt")), cukier);
+    }
 }
 
+// What the reader takes before it goes shows nowhere: the program may have
+// written more into the pipe by then.
 // The Windows C runtime has no name of its own for a write to a pipe that
 // nobody reads.  With descriptor 1 closed at the start, the transactions
 // file, opened first, takes it: the echo then goes to a read-only descriptor.

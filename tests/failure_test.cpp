@@ -1,9 +1,8 @@
 // Failures of the system under the program: each read and each allocation
-// failed in turn, and files that the program has no right to read.
+// failed in turn, and data files that cannot be opened or read.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
@@ -14,8 +13,6 @@
 #include "case_name.hpp"
 #include "run_program.hpp"
 
-using transakcje_test::cennikPath;
-using transakcje_test::cukierPath;
 using transakcje_test::echoOf;
 using transakcje_test::message;
 using transakcje_test::Result;
@@ -73,6 +70,44 @@ bool isEchoOfAPrefix(const std::string& out, const std::vector<std::string>& wor
     return count == transakcje_test::rows && !out.empty() && out.back() == '\n';
 }
 
+// A price list that takes several reads, so that a read can fail while white
+// space is skipped, inside a number, and in the peek after one: reads are
+// 8191 bytes here, the second price spans the first boundary, white space the
+// second, and the fourth price ends at the third.  No line end after the last.
+std::string longPriceList()
+{
+    std::string list = "1";
+    const auto padTo = [&list](std::size_t size) {
+        while (list.size() < size) {
+            list += list.size() % 61 == 0 ? '\n' : list.size() % 17 == 0 ? '\t' : ' ';
+        }
+    };
+    padTo(8186);
+    list += "1000000002";
+    padTo(16000);
+    list += "3";
+    padTo(24569);
+    list += "4444";
+    list += "\n5 6 7 8 9 10";
+    return list;
+}
+
+// What the preload library says of the call it failed.
+struct Fired {
+    std::string file;      // the name of the file the program was at; empty for none
+    bool afterEnd = false; // a read of a file that had already met its end
+};
+
+Fired firedAt(const fs::path& fired)
+{
+    std::istringstream line(transakcje_test::slurp(fired));
+    std::string kind;
+    std::string path;
+    std::string tail;
+    line >> kind >> path >> tail;
+    return {fs::path(path).filename().string(), tail == "after-end"};
+}
+
 struct FailedCall {
     const char* name;
     const char* variable; // what tells the preload library which call to fail
@@ -86,7 +121,7 @@ void PrintTo(const FailedCall& c, std::ostream* os)
 
 class FailEachCall : public ::testing::TestWithParam<FailedCall> {};
 
-TEST_P(FailEachCall, KeepsTheEchoAndReportsInTheDocumentedForm)
+TEST_P(FailEachCall, ReportsItAgainstItsFileAndKeepsTheEcho)
 {
     if (target().failLibrary.empty()) {
         GTEST_SKIP() << "calls can be made to fail only in a dynamically linked Linux build "
@@ -96,17 +131,14 @@ TEST_P(FailEachCall, KeepsTheEchoAndReportsInTheDocumentedForm)
     const Sandbox box;
     const std::vector<std::string> words = mixedWords();
     box.write("cukier.txt", fileOf(words));
-    box.write("cennik.txt", goodPrices);
+    box.write("cennik.txt", longPriceList());
     const std::string echo = echoOf(words);
     const fs::path fired = box.data("fired");
-    const std::vector<std::string> allowed = {
-        message(cukierPath, c.reason),
-        message(cennikPath, c.reason),
-    };
     // Memory that runs out before the standard streams are made leaves the
     // program nothing to echo with.
     const std::string noStreams = "transakcje: Cannot allocate memory\n";
 
+    bool pastTheStart = false;
     long n = 1;
     for (;; ++n) {
         SCOPED_TRACE(std::string(c.variable) + "=" + std::to_string(n));
@@ -116,29 +148,31 @@ TEST_P(FailEachCall, KeepsTheEchoAndReportsInTheDocumentedForm)
                        std::string(c.variable) + "=" + std::to_string(n),
                        "TRANSAKCJE_FAIL_FIRED=" + fired.string()};
         const Result r = box.run(options);
-        const bool didFire = fs::remove(fired);
-        if (!didFire || r.status == 0) {
-            // Nothing failed, or the failure was one the program could
-            // work around: then nothing may show.
+        if (!fs::exists(fired)) {
+            ASSERT_GT(n, 1) << "the preload library failed nothing";
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(r.out, echo);
             EXPECT_EQ(r.err, "");
-        } else if (r.err == noStreams && r.out.empty()) {
-            EXPECT_EQ(r.status, 1);
+            break;
+        }
+        const Fired at = firedAt(fired);
+        fs::remove(fired);
+        EXPECT_FALSE(at.afterEnd) << "read " << at.file << " again after its end";
+        EXPECT_EQ(r.status, 1);
+        if (at.file.empty()) {
+            EXPECT_FALSE(pastTheStart) << "no output, after runs that had some";
+            EXPECT_EQ(r.err, noStreams);
+            EXPECT_EQ(r.out, "");
         } else {
-            EXPECT_EQ(r.status, 1);
-            EXPECT_TRUE(isEchoOfAPrefix(r.out, words));
-            EXPECT_FALSE(r.err.empty());
-            std::istringstream lines(r.err);
-            std::string line;
-            while (std::getline(lines, line)) {
-                line += '\n';
-                EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), line) != allowed.end())
-                    << "not in the documented form: " << line;
+            pastTheStart = true;
+            EXPECT_EQ(r.err, message("./Dane_PR2/" + at.file, c.reason));
+            if (at.file == "cennik.txt") {
+                EXPECT_EQ(r.out, echo);
+            } else {
+                EXPECT_TRUE(isEchoOfAPrefix(r.out, words));
             }
         }
-        ASSERT_TRUE(didFire || n > 1) << "the preload library failed nothing";
-        if (!didFire || HasFailure()) {
+        if (HasFailure()) {
             break;
         }
     }
@@ -155,32 +189,62 @@ const FailedCall failedCalls[] = {
 INSTANTIATE_TEST_SUITE_P(Each, FailEachCall, ::testing::ValuesIn(failedCalls),
                          transakcje_test::CaseName());
 
-struct Unreadable {
-    const char* name;
-    const char* file; // the one that cannot be read
-    bool echoed;      // whether the echo still holds the transactions
+enum class Wrong : unsigned char {
+    Missing,
+    Folder,   // a folder in its place
+    NoRight,  // no right to read it
+    SelfLink, // a symbolic link to itself
 };
 
-void PrintTo(const Unreadable& c, std::ostream* os)
+struct Unopenable {
+    const char* name;
+    const char* file; // the one that is wrong
+    Wrong wrong;
+    bool echoed; // whether the echo still holds the transactions
+    const char* reason;
+    // What a Windows build says, or null where the case cannot be made
+    // under Wine.
+    const char* windowsReason;
+};
+
+void PrintTo(const Unopenable& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class NoRightToRead : public ::testing::TestWithParam<Unreadable> {};
+class UnopenableFile : public ::testing::TestWithParam<Unopenable> {};
 
-TEST_P(NoRightToRead, IsReported)
+TEST_P(UnopenableFile, IsReportedAndTheEchoGoesOn)
 {
-    if (target().windows) {
-        GTEST_SKIP() << "Wine's prefix belongs to the user that made it, so the program cannot "
-                        "run as another user";
+    const Unopenable& c = GetParam();
+    if (target().windows && c.windowsReason == nullptr) {
+        GTEST_SKIP() << (c.wrong == Wrong::NoRight
+                             ? "Wine's prefix belongs to the user that made it, so the program "
+                               "cannot run as another user"
+                             : "not a case Wine can make");
     }
-    const Unreadable& c = GetParam();
     const Sandbox box;
     box.write("cukier.txt", "2024-01-05 Nowak 12\n");
     box.write("cennik.txt", goodPrices);
-    fs::permissions(box.data(c.file), fs::perms::none);
+    const fs::path wrong = box.data(c.file);
     RunOptions options;
-    options.unprivileged = true;
+    switch (c.wrong) {
+    case Wrong::Missing:
+        fs::remove(wrong);
+        break;
+    case Wrong::Folder:
+        fs::remove(wrong);
+        fs::create_directory(wrong);
+        break;
+    case Wrong::NoRight:
+        fs::permissions(wrong, fs::perms::none);
+        options.unprivileged = true;
+        break;
+    case Wrong::SelfLink:
+        fs::remove(wrong);
+        fs::create_symlink(wrong.filename(), wrong);
+        break;
+    }
     const Result r = box.run(options);
     if (r.status == transakcje_test::cannotDropPrivileges) {
         GTEST_SKIP() << "cannot run the program as user nobody";
@@ -189,16 +253,25 @@ TEST_P(NoRightToRead, IsReported)
         GTEST_SKIP() << "user nobody cannot start " << target().program;
     }
     EXPECT_EQ(r.out, c.echoed ? echoOf({"2024-01-05", "Nowak", "12"}) : echoOf({}));
-    EXPECT_EQ(r.err, message("./Dane_PR2/" + std::string(c.file), "Permission denied"));
+    EXPECT_EQ(r.err, message("./Dane_PR2/" + std::string(c.file),
+                             target().windows ? c.windowsReason : c.reason));
     EXPECT_EQ(r.status, 1);
 }
 
-const Unreadable unreadableFiles[] = {
-    {"Transactions", "cukier.txt", false},
-    {"PriceList", "cennik.txt", true},
+// Linux opens a folder and fails the first read; Windows refuses the open.
+// clang-format off
+const Unopenable unopenableFiles[] = {
+    {"TransactionsMissing", "cukier.txt", Wrong::Missing, false, "No such file or directory", "No such file or directory"},
+    {"TransactionsFolder", "cukier.txt", Wrong::Folder, false, "Is a directory", "Permission denied"},
+    {"TransactionsNoRight", "cukier.txt", Wrong::NoRight, false, "Permission denied", nullptr},
+    {"TransactionsSelfLink", "cukier.txt", Wrong::SelfLink, false, "Too many levels of symbolic links", nullptr},
+    {"PriceListMissing", "cennik.txt", Wrong::Missing, true, "No such file or directory", "No such file or directory"},
+    {"PriceListFolder", "cennik.txt", Wrong::Folder, true, "Is a directory", "Permission denied"},
+    {"PriceListNoRight", "cennik.txt", Wrong::NoRight, true, "Permission denied", nullptr},
 };
+// clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Files, NoRightToRead, ::testing::ValuesIn(unreadableFiles),
+INSTANTIATE_TEST_SUITE_P(Files, UnopenableFile, ::testing::ValuesIn(unopenableFiles),
                          transakcje_test::CaseName());
 
 } // namespace

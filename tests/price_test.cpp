@@ -11,6 +11,7 @@
 #include "case_name.hpp"
 #include "run_program.hpp"
 
+using namespace std::string_literals;
 using transakcje_test::cennikPath;
 using transakcje_test::cukierPath;
 using transakcje_test::echoOf;
@@ -91,6 +92,10 @@ const PriceCase badLists[] = {
     {"DecimalPointAfterTooBigANumber", "1 2 3 4 5 6 7 8 9 99999999999.5", "price 10: not an integer"},
     // Only a whole byte order mark, once, is skipped.
     {"PartOfAByteOrderMark", "\xEF\xBB" "1 2 3 4 5 6 7 8 9 10\n", "price 1: not an integer"},
+    {"FirstByteOfAByteOrderMark", "\xEF" "1 2 3 4 5 6 7 8 9 10\n", "price 1: not an integer"},
+    {"ByteOrderMarkThenNul", "\xEF\xBB\xBF\0" "1 2 3 4 5 6 7 8 9 10\n"s, "price 1: not an integer"},
+    // Nothing more is read after a partial mark: not "price 4: missing".
+    {"PartOfAByteOrderMarkThenThreePrices", "\xEF\xBB" "1 2 3\n", "price 1: not an integer"},
     {"TwoByteOrderMarks", "\xEF\xBB\xBF\xEF\xBB\xBF" "1 2 3 4 5 6 7 8 9 10\n", "price 1: not an integer"},
     // In a text-mode read on Windows, Ctrl-Z ends the file.
     {"CtrlZ", "1 2 3\x1a 4 5 6 7 8 9 10\n", "price 3: not an integer", "price 4: missing"},
@@ -101,28 +106,6 @@ INSTANTIATE_TEST_SUITE_P(Good, PriceList, ::testing::ValuesIn(goodLists),
                          transakcje_test::CaseName());
 INSTANTIATE_TEST_SUITE_P(Bad, PriceList, ::testing::ValuesIn(badLists),
                          transakcje_test::CaseName());
-
-TEST(PriceListFile, MissingIsReported)
-{
-    const Sandbox box;
-    box.write("cukier.txt", transactions);
-    const Result r = box.run();
-    EXPECT_EQ(r.out, goodEcho());
-    EXPECT_EQ(r.err, message(cennikPath, "No such file or directory"));
-    EXPECT_EQ(r.status, 1);
-}
-
-TEST(PriceListFile, FolderIsReported)
-{
-    const Sandbox box;
-    box.write("cukier.txt", transactions);
-    std::filesystem::create_directory(box.data("cennik.txt"));
-    const Result r = box.run();
-    EXPECT_EQ(r.out, goodEcho());
-    EXPECT_EQ(r.err,
-              message(cennikPath, target().windows ? "Permission denied" : "Is a directory"));
-    EXPECT_EQ(r.status, 1);
-}
 
 // In the order of the run: the transactions file is opened before the price
 // list, and read after it.

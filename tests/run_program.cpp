@@ -15,6 +15,7 @@
 #include <iostream>
 #include <iterator>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -79,9 +80,10 @@ constexpr uid_t nobody = 65534;
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGPIPE, &ignore, nullptr);
     }
-    if (options.addressSpace != 0) {
-        const rlimit limit{options.addressSpace, options.addressSpace};
-        if (setrlimit(RLIMIT_AS, &limit) != 0) {
+    for (const auto& [resource, bytes] :
+         {std::pair{RLIMIT_AS, options.addressSpace}, std::pair{RLIMIT_STACK, options.stack}}) {
+        const rlimit limit{bytes, bytes};
+        if (bytes != 0 && setrlimit(resource, &limit) != 0) {
             _exit(cannotSetUp);
         }
     }
@@ -108,10 +110,16 @@ Command commandFor(const RunOptions& options, const std::string& program)
     Command c;
     c.words = target().launcher;
     c.words.push_back(program);
-    // The test's own settings first: the first of two with one name wins.
+    // The test's own settings replace inherited ones of the same name: of
+    // two, the dynamic loader would take the last, getenv the first.
     c.env = options.env;
     for (char** e = environ; *e != nullptr; ++e) {
-        c.env.emplace_back(*e);
+        const std::string var = *e;
+        const std::string name = var.substr(0, var.find('=') + 1);
+        if (std::none_of(options.env.begin(), options.env.end(),
+                         [&name](const std::string& own) { return own.rfind(name, 0) == 0; })) {
+            c.env.push_back(var);
+        }
     }
     for (auto& word : c.words) {
         c.argv.push_back(word.data());
@@ -340,13 +348,32 @@ void Child::closeOutput()
     }
 }
 
-Result Child::wait()
+Result Child::wait(int seconds)
 {
-    while (out_ >= 0) {
-        readLines(static_cast<std::size_t>(-1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto left = [&deadline]() {
+        return std::chrono::duration_cast<std::chrono::seconds>(deadline -
+                                                                std::chrono::steady_clock::now());
+    };
+    while (out_ >= 0 && left().count() > 0) {
+        readLines(static_cast<std::size_t>(-1), static_cast<int>(left().count()));
     }
     Result result;
-    result.status = waitFor(pid_);
+    int wstatus = 0;
+    pid_t done = 0;
+    while ((done = waitpid(pid_, &wstatus, WNOHANG)) == 0 && left().count() > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done < 0) {
+        fail("waitpid");
+    }
+    if (done == 0) {
+        kill(pid_, SIGKILL);
+        waitFor(pid_);
+        result.status = timedOut;
+    } else {
+        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    }
     waited_ = true;
     result.out = read_;
     result.err = slurp(dir_ / "stderr.txt");

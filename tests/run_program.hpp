@@ -71,16 +71,19 @@ enum class Stdout {
 struct RunOptions {
     Stdout out = Stdout::File;
     rlim_t addressSpace = 0;      // bytes; 0 for no limit
+    rlim_t stack = 0;             // bytes; 0 for the inherited limit
     bool limitable = false;       // run the build that allows a memory limit
     bool unprivileged = false;    // run as user nobody when the tests run as root
     bool stderrToStdout = false;  // as 2>&1: both streams into Result::out
-    std::vector<std::string> env; // NAME=value, added to the environment
+    std::vector<std::string> env; // NAME=value, in place of any inherited NAME
 };
 
 // The exit statuses of a child that did not get as far as the program.
 constexpr int cannotDropPrivileges = 125;
 constexpr int cannotSetUp = 126; // its folder, descriptors or limits
 constexpr int cannotExec = 127;
+// A program that Child::wait gave up on.
+constexpr int timedOut = -2;
 
 struct Result {
     std::string out;
@@ -110,8 +113,9 @@ public:
     // The reader goes away: writes to the pipe fail from now on.
     void closeOutput();
     // Reads whatever is left, if the pipe is still open, and waits for the
-    // program to end.
-    Result wait();
+    // program to end; kills it when that takes longer than `seconds`, and
+    // the status is then `timedOut`.
+    Result wait(int seconds = 60);
 
 private:
     pid_t pid_;
