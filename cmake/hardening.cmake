@@ -1,27 +1,40 @@
 # How the program is linked and hardened, as an interface library that the
 # program (and the benchmark's floor, built the same way) link to.
 #
-#   transakcje_hardening   position independent code, stack protector,
-#                          _FORTIFY_SOURCE in optimised builds, full RELRO,
-#                          control-flow protection; ASLR and DEP for Windows
-#   TRANSAKCJE_STATIC      link statically (-static-pie where it links): on by
-#                          default where the toolchain can link a static
-#                          program, off for the sanitizer builds
+#   transakcje_hardening   position independent code, stack protector, stack
+#                          clash protection, _FORTIFY_SOURCE in optimised
+#                          builds, full RELRO, control-flow protection; unused
+#                          sections dropped and relative relocations packed
+#                          where the linker can; ASLR and DEP for Windows; no
+#                          build path or link time in the files
+#   TRANSAKCJE_STATIC      link statically: on by default where the toolchain
+#                          can link a static PIE (a static program on
+#                          Windows), off for the sanitizer builds.  Elsewhere
+#                          the program is a dynamic PIE, which keeps the
+#                          address randomisation a non-PIE static one would lose.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
+include(CheckLinkerFlag)
 include(CheckPIESupported)
 
 add_library(transakcje_hardening INTERFACE)
 set(transakcje_probe "#include <iostream>\nint main() { std::cout << 1 << std::endl; }\n")
+set(transakcje_gnu_like OFF)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set(transakcje_gnu_like ON)
+endif()
 
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT TRANSAKCJE_SANITIZE)
+if(transakcje_gnu_like AND NOT TRANSAKCJE_SANITIZE)
   set(CMAKE_REQUIRED_QUIET ON)
-  set(CMAKE_REQUIRED_FLAGS -fPIE)
-  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
-  check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC_PIE)
-  unset(CMAKE_REQUIRED_FLAGS)
-  set(CMAKE_REQUIRED_LINK_OPTIONS -static)
-  check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC)
+  if(WIN32)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -static)
+    check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC)
+  else()
+    set(CMAKE_REQUIRED_FLAGS -fPIE)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+    check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC)
+    unset(CMAKE_REQUIRED_FLAGS)
+  endif()
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
   unset(CMAKE_REQUIRED_QUIET)
 endif()
@@ -31,7 +44,7 @@ elseif(MSVC OR TRANSAKCJE_CAN_LINK_STATIC)
   set(transakcje_static_default ON)
 else()
   set(transakcje_static_default OFF)
-  message(STATUS "transakcje: this toolchain cannot link a static program; linking dynamically")
+  message(STATUS "transakcje: this toolchain cannot link a static PIE; linking dynamically, as a PIE")
 endif()
 option(TRANSAKCJE_STATIC
   "Link the program statically, so that it needs no C++ runtime library beside it"
@@ -39,43 +52,68 @@ option(TRANSAKCJE_STATIC
 if(TRANSAKCJE_STATIC AND TRANSAKCJE_SANITIZE)
   message(FATAL_ERROR "the sanitizer builds cannot be linked statically: leave TRANSAKCJE_STATIC off")
 endif()
+if(TRANSAKCJE_STATIC AND transakcje_gnu_like AND NOT TRANSAKCJE_CAN_LINK_STATIC)
+  message(FATAL_ERROR "this toolchain cannot link the program statically as a PIE: leave TRANSAKCJE_STATIC off")
+endif()
+
+# No build folder in the files, so that two checkouts build the same bytes.
+if(transakcje_gnu_like)
+  check_cxx_compiler_flag(-ffile-prefix-map=a=b TRANSAKCJE_HAS_FILE_PREFIX_MAP)
+  if(TRANSAKCJE_HAS_FILE_PREFIX_MAP)
+    target_compile_options(transakcje_hardening INTERFACE
+      -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+      -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+  endif()
+endif()
 
 if(MSVC)
   if(TRANSAKCJE_STATIC)
     set(transakcje_msvc_runtime "MultiThreaded$<$<CONFIG:Debug>:Debug>")
   endif()
 elseif(WIN32)
-  # MinGW-w64: address space layout randomisation, with 64-bit entropy,
-  # and no execution of data.
+  # MinGW-w64: address space layout randomisation, with 64-bit entropy, no
+  # execution of data, and no link time in the header.
   target_link_options(transakcje_hardening INTERFACE
-    -Wl,--dynamicbase,--nxcompat,--high-entropy-va)
+    -Wl,--dynamicbase,--nxcompat,--high-entropy-va,--no-insert-timestamp)
   if(TRANSAKCJE_STATIC)
     target_link_options(transakcje_hardening INTERFACE -static)
   endif()
-elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+elseif(transakcje_gnu_like)
   target_compile_options(transakcje_hardening INTERFACE -fstack-protector-strong)
   # Level 3 needs GCC 12 or Clang 9; the optimised builds only, as it
   # works through the optimiser.
   if((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
      OR (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 9))
-    set(fortify 3)
+    set(TRANSAKCJE_FORTIFY 3)
   else()
-    set(fortify 2)
+    set(TRANSAKCJE_FORTIFY 2)
   endif()
   target_compile_options(transakcje_hardening INTERFACE
-    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${fortify}>)
-  check_cxx_compiler_flag(-fcf-protection TRANSAKCJE_HAS_CF_PROTECTION)
-  if(TRANSAKCJE_HAS_CF_PROTECTION)
-    target_compile_options(transakcje_hardening INTERFACE -fcf-protection)
+    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${TRANSAKCJE_FORTIFY}>)
+  foreach(flag IN ITEMS -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
+    string(MAKE_C_IDENTIFIER "TRANSAKCJE_HAS${flag}" has)
+    check_cxx_compiler_flag(${flag} ${has})
+    if(${has})
+      target_compile_options(transakcje_hardening INTERFACE ${flag})
+    endif()
+  endforeach()
+  target_link_options(transakcje_hardening INTERFACE -Wl,-z,relro,-z,now,-z,noexecstack)
+
+  # Smaller and a little quicker to start: unused code and data dropped,
+  # relative relocations packed.  Each only where the linker takes it.
+  check_linker_flag(CXX -Wl,--gc-sections TRANSAKCJE_HAS_GC_SECTIONS)
+  if(TRANSAKCJE_HAS_GC_SECTIONS)
+    target_compile_options(transakcje_hardening INTERFACE -ffunction-sections -fdata-sections)
+    target_link_options(transakcje_hardening INTERFACE -Wl,--gc-sections)
   endif()
-  if(NOT APPLE)
-    target_link_options(transakcje_hardening INTERFACE -Wl,-z,relro,-z,now,-z,noexecstack)
+  check_linker_flag(CXX -Wl,-z,pack-relative-relocs TRANSAKCJE_HAS_PACK_RELATIVE_RELOCS)
+  if(TRANSAKCJE_HAS_PACK_RELATIVE_RELOCS)
+    target_link_options(transakcje_hardening INTERFACE -Wl,-z,pack-relative-relocs)
   endif()
-  if(TRANSAKCJE_STATIC AND TRANSAKCJE_CAN_LINK_STATIC_PIE)
+
+  if(TRANSAKCJE_STATIC)
     target_compile_options(transakcje_hardening INTERFACE -fPIE)
     target_link_options(transakcje_hardening INTERFACE -static-pie)
-  elseif(TRANSAKCJE_STATIC)
-    target_link_options(transakcje_hardening INTERFACE -static)
   else()
     # A dynamic program is a PIE: CMake adds -fPIE and -pie to the targets
     # that set POSITION_INDEPENDENT_CODE.
