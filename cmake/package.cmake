@@ -1,0 +1,97 @@
+# What the packages hold, and how CPack makes them the same bytes from any
+# checkout of one commit: every time is the source date, every owner root,
+# members in name order, compressors that store no name or time
+# (cmake/reproducible-archives.cmake).  Each package comes with its SHA-256.
+#
+#   TRANSAKCJE_MAINTAINER  who the Debian package and its changelog name as
+#                          maintainer
+
+# By default from DEBFULLNAME and DEBEMAIL, as Debian's own tools take it.
+set(maintainer "the transakcje authors")
+if(DEFINED ENV{DEBEMAIL})
+  set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  string(STRIP "${maintainer}" maintainer)
+endif()
+set(TRANSAKCJE_MAINTAINER "${maintainer}" CACHE STRING
+  "Maintainer of the Debian package, as Name <address>")
+
+if(WIN32)
+  # What a Windows user unpacks: the program, its README and licence and the
+  # sample Dane_PR2 beside it, so that it runs from the unpacked folder as it
+  # is.
+  install(TARGETS transakcje RUNTIME DESTINATION .)
+  install(FILES README.md LICENSE DESTINATION .)
+  install(DIRECTORY examples/Dane_PR2 DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
+else()
+  include(GNUInstallDirs)
+  find_program(TRANSAKCJE_GZIP gzip)
+  set(man_page ${PROJECT_SOURCE_DIR}/transakcje.1)
+  set(changelog ${PROJECT_BINARY_DIR}/changelog)
+  # Debian's changelog format, for the version as released on the source date.
+  string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  file(WRITE ${changelog}.new "${PROJECT_NAME} (${PROJECT_VERSION}) unstable; urgency=medium
+
+  * Release ${PROJECT_VERSION}.
+
+ -- ${TRANSAKCJE_MAINTAINER}  ${changelog_date}
+")
+  file(COPY_FILE ${changelog}.new ${changelog} ONLY_IF_DIFFERENT)
+  file(REMOVE ${changelog}.new)
+  if(TRANSAKCJE_GZIP)
+    # gzip -n: no name or time in the header.
+    foreach(file IN ITEMS ${man_page} ${changelog})
+      get_filename_component(name ${file} NAME)
+      add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${name}.gz
+        COMMAND ${TRANSAKCJE_GZIP} -9n -c ${file} > ${PROJECT_BINARY_DIR}/${name}.gz
+        DEPENDS ${file}
+        VERBATIM)
+      list(APPEND compressed ${PROJECT_BINARY_DIR}/${name}.gz)
+    endforeach()
+    add_custom_target(compressed_docs ALL DEPENDS ${compressed})
+    set(man_page ${PROJECT_BINARY_DIR}/transakcje.1.gz)
+    set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+  else()
+    message(STATUS "transakcje: no gzip; the manual page and changelog are installed uncompressed")
+  endif()
+  install(TARGETS transakcje RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Debian's place and name for a package's licence.
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
+  set(CPACK_GENERATOR TGZ DEB)
+  string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" system)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${system})
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TRANSAKCJE_MAINTAINER}")
+  # A static program needs no other package; a dynamic one, those that
+  # dpkg-shlibdeps finds.
+  if(TRANSAKCJE_STATIC)
+    set(CPACK_TRANSAKCJE_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides)
+  else()
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  endif()
+endif()
+set(CPACK_PACKAGE_VENDOR "the transakcje authors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "load a price list and echo the first 2162 transaction words")
+set(CPACK_PACKAGE_DESCRIPTION "transakcje, started from the folder that holds Dane_PR2, reads ten
+integer prices from Dane_PR2/cennik.txt and writes the first 2162 words of
+Dane_PR2/cukier.txt to standard output, one a line, with empty lines where
+the file has fewer words. Failures are reported on standard error, and the
+exit status says whether anything failed.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+set(CPACK_STRIP_FILES ON)
+
+# For the scripts below, which CPack runs.
+set(CPACK_TRANSAKCJE_SOURCE_DATE ${TRANSAKCJE_SOURCE_DATE})
+find_program(CPACK_TRANSAKCJE_TAR NAMES gtar tar)
+find_program(CPACK_TRANSAKCJE_GZIP gzip)
+find_program(CPACK_TRANSAKCJE_ZIP zip)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-source-date.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-lintian-overrides.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/reproducible-archives.cmake)
+include(CPack)

@@ -1,0 +1,23 @@
+# The one time that the release files carry, as the reproducible-builds
+# practice has it: SOURCE_DATE_EPOCH from the environment, or else the date of
+# the last commit (or, outside a git checkout, of CMakeLists.txt).  Taken when
+# the build is configured; string(TIMESTAMP) and CPack's Debian packages honour
+# it from then on.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(TRANSAKCJE_SOURCE_DATE "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      OUTPUT_VARIABLE TRANSAKCJE_SOURCE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE
+      RESULT_VARIABLE git_result ERROR_QUIET)
+  endif()
+  if(NOT git_result EQUAL 0 OR NOT TRANSAKCJE_SOURCE_DATE MATCHES "^[0-9]+$")
+    file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt TRANSAKCJE_SOURCE_DATE "%s" UTC)
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} "${TRANSAKCJE_SOURCE_DATE}")
+endif()
+if(NOT TRANSAKCJE_SOURCE_DATE MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH is not a number of seconds: ${TRANSAKCJE_SOURCE_DATE}")
+endif()
