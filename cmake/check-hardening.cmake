@@ -1,10 +1,14 @@
-# cmake -DPROGRAM=path [-DDEBUG=ON] [-DREADELF=readelf -DOBJDUMP=objdump] -P check-hardening.cmake
-# DEBUG=ON for a Debug build, which is not fortified.
-# Fails unless the program is hardened as the build means it to be.
+# cmake -DPROGRAM=path [-DFORTIFY_PROBE=object] [-DDEBUG=ON]
+#       [-DREADELF=readelf -DOBJDUMP=objdump] -P check-hardening.cmake
+# Fails unless the program carries the hardening the build gives it, as read
+# from the linked file.  Works with GNU binutils and with LLVM's tools.
 #   ELF (Linux): position independent (type DYN), full RELRO (GNU_RELRO and
-#     BIND_NOW), a stack that is not executable, a stack canary in main, the
-#     fortified snprintf (_FORTIFY_SOURCE, in an optimised build), and on
-#     x86-64 an endbr64 at main (-fcf-protection).
+#     BIND_NOW), a stack that is not executable, a stack canary in main;
+#     outside a Debug build, a probe compiled with the program's flags calls
+#     the checked memcpy (_FORTIFY_SOURCE); control-flow protection marks at
+#     main: endbr64 on x86-64 (-fcf-protection), a signed return address on
+#     aarch64 (-mbranch-protection).  Whether the kernel can enforce them
+#     follows from the program's GNU property note, and is said either way.
 #   PE (Windows): ASLR with high entropy, and DEP (DllCharacteristics).
 cmake_minimum_required(VERSION 3.25)
 if(NOT OBJDUMP)
@@ -25,33 +29,67 @@ endfunction()
 
 function(require text regex what)
   if(NOT text MATCHES "${regex}")
-    message(FATAL_ERROR "${PROGRAM}: ${what}")
+    message(FATAL_ERROR "${PROGRAM}: no ${what}")
   endif()
   message(STATUS "${PROGRAM}: ${what}: yes")
 endfunction()
 
 file(READ ${PROGRAM} magic LIMIT 4 HEX)
-if(magic STREQUAL "7f454c46")
-  run(header ${READELF} -hW ${PROGRAM})
-  run(segments ${READELF} -lW ${PROGRAM})
-  run(dynamic ${READELF} -dW ${PROGRAM})
-  run(main ${OBJDUMP} -d --disassemble=main ${PROGRAM})
-  run(symbols ${READELF} -sW ${PROGRAM})
-  require("${header}" "Type: +DYN" "position independent (type DYN)")
-  require("${segments}" "GNU_RELRO" "read-only relocations (GNU_RELRO)")
-  require("${dynamic}" "BIND_NOW|Flags:[^\n]* NOW" "bound at start (BIND_NOW)")
-  require("${segments}" "GNU_STACK[^\n]* RW  " "a stack that is not executable")
-  require("${main}" "%fs:0x28" "a stack canary in main")
-  if(NOT DEBUG)
-    require("${symbols}" "__snprintf_chk" "fortified calls (_FORTIFY_SOURCE)")
-  endif()
-  if(header MATCHES "Machine: +Advanced Micro Devices X86-64")
-    require("${main}" "<main>:\n[^\n]*endbr64" "an indirect branch target at main (-fcf-protection)")
-  endif()
-else()
+if(NOT magic STREQUAL "7f454c46")
   run(headers ${OBJDUMP} -p ${PROGRAM})
   string(REGEX MATCH "DllCharacteristics[^\n]*\n(\t\t[^\n]*\n)*" flags "${headers}")
   require("${flags}" "HIGH_ENTROPY_VA" "ASLR with 64-bit entropy (HIGH_ENTROPY_VA)")
   require("${flags}" "DYNAMIC_BASE" "ASLR (DYNAMIC_BASE)")
   require("${flags}" "NX_COMPAT" "no execution of data (NX_COMPAT)")
+  return()
+endif()
+
+run(version ${OBJDUMP} --version)
+if(version MATCHES "LLVM")
+  set(only_main --disassemble-symbols=main)
+else()
+  set(only_main --disassemble=main)
+endif()
+run(header ${READELF} -hW ${PROGRAM})
+run(segments ${READELF} -lW ${PROGRAM})
+run(dynamic ${READELF} -dW ${PROGRAM})
+run(notes ${READELF} -nW ${PROGRAM})
+run(main ${OBJDUMP} -d ${only_main} ${PROGRAM})
+
+if(segments MATCHES "INTERP")
+  message(STATUS "${PROGRAM}: linked dynamically")
+else()
+  message(STATUS "${PROGRAM}: linked statically")
+endif()
+require("${header}" "Type: +DYN" "position independence (type DYN)")
+require("${segments}" "GNU_RELRO" "read-only relocations (GNU_RELRO)")
+require("${dynamic}" "BIND_NOW|Flags:[^\n]* NOW" "binding at start (BIND_NOW)")
+require("${segments}" "GNU_STACK[^\n]* RW  " "stack that is not executable")
+
+if(header MATCHES "Machine: +Advanced Micro Devices X86-64")
+  require("${main}" "%fs:(0x28|40)" "stack canary in main")
+  require("${main}" "<main>:\n+[^\n]*endbr64" "indirect branch mark at main (-fcf-protection)")
+  set(enforced "x86 feature: [^\n]*IBT, SHSTK")
+  set(marks "endbr64 marks")
+elseif(header MATCHES "Machine: +AArch64")
+  require("${main}" "__stack_chk_guard|__stack_chk_fail" "stack canary in main")
+  require("${main}" "<main>:\n+[^\n]*(paciasp|hint\t#0x19|hint\t#25|bti)"
+    "return address signing at main (-mbranch-protection)")
+  set(enforced "AArch64 feature: [^\n]*BTI, PAC")
+  set(marks "pointer authentication and BTI marks")
+endif()
+if(enforced)
+  if(notes MATCHES "${enforced}")
+    message(STATUS "${PROGRAM}: control-flow protection that the kernel can enforce: yes")
+  else()
+    # A program is marked only when every object linked into it is: a C
+    # library without the mark (Debian 12's static one) leaves it unmarked.
+    message(STATUS "${PROGRAM}: ${marks} present, but not enforced: "
+      "its GNU property note does not claim them, as not every object linked into it has them")
+  endif()
+endif()
+
+if(NOT DEBUG AND FORTIFY_PROBE)
+  run(probe ${READELF} -sW ${FORTIFY_PROBE})
+  require("${probe}" "__memcpy_chk" "checked calls where the compiler cannot prove safety (_FORTIFY_SOURCE)")
 endif()

@@ -1,7 +1,6 @@
 # What the packages hold, and how CPack makes them the same bytes from any
-# checkout of one commit: every time is the source date, every owner root,
-# members in name order, compressors that store no name or time
-# (cmake/reproducible-archives.cmake).  Each package comes with its SHA-256.
+# checkout of one commit (cmake/cpack-pre-build.cmake,
+# cmake/reproducible-archives.cmake).  Each package comes with its SHA-256.
 #
 #   TRANSAKCJE_MAINTAINER  who the Debian package and its changelog name as
 #                          maintainer
@@ -91,7 +90,8 @@ set(CPACK_TRANSAKCJE_SOURCE_DATE ${TRANSAKCJE_SOURCE_DATE})
 find_program(CPACK_TRANSAKCJE_TAR NAMES gtar tar)
 find_program(CPACK_TRANSAKCJE_GZIP gzip)
 find_program(CPACK_TRANSAKCJE_ZIP zip)
+set(CPACK_TRANSAKCJE_AR ${CMAKE_AR})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-source-date.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-lintian-overrides.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-pre-build.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/reproducible-archives.cmake)
 include(CPack)

@@ -1,18 +1,35 @@
 # Run by CPack once it has made the packages, before it sums them: each
-# tarball and zip is made again from its own contents, the same bytes from any
-# checkout, user, folder, time zone or time of one commit.  Members in name
-# order, every time the source date, owner root, modes u=rwX,go=rX; gzip and
-# zip store no name, time or owner of their own.  The Debian package needs
-# none of this: CPack makes it so itself.
+# package is made again from its own contents, the same bytes from any
+# checkout, user, umask, folder, time zone or time of one commit.
+#   tarball, zip   members in name order, every time the source date, owner
+#                  root, modes u=rwX,go=rX; gzip and zip store no name, time
+#                  or owner of their own
+#   Debian         CPack makes what is inside the same itself; only its outer
+#                  ar archive takes modes from the umask, so it is made again
+#                  by ar in its deterministic mode (owner 0, time 0, mode 644)
 set(date "${CPACK_TRANSAKCJE_SOURCE_DATE}")
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-  if(NOT package MATCHES "\\.(tar\\.gz|zip)$")
+  if(NOT package MATCHES "\\.(tar\\.gz|zip|deb)$")
     continue()
   endif()
   set(kind ${CMAKE_MATCH_1})
   set(work "${package}.d")
   file(REMOVE_RECURSE "${work}")
   file(MAKE_DIRECTORY "${work}")
+  if(kind STREQUAL "deb")
+    execute_process(COMMAND ${CPACK_TRANSAKCJE_AR} t "${package}"
+      OUTPUT_VARIABLE members OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    string(REPLACE "\n" ";" members "${members}")
+    execute_process(COMMAND ${CPACK_TRANSAKCJE_AR} x "${package}"
+      WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE "${package}")
+    # In the order they were in: debian-binary must come first.
+    execute_process(COMMAND ${CPACK_TRANSAKCJE_AR} rcD "${package}" ${members}
+      WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE_RECURSE "${work}")
+    message(STATUS "${package}: made again, reproducibly")
+    continue()
+  endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${package}"
     WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
   file(GLOB_RECURSE members LIST_DIRECTORIES true RELATIVE "${work}" "${work}/*")
