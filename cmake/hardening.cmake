@@ -14,7 +14,6 @@
 #                          address randomisation a non-PIE static one would lose.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
-include(CheckLinkerFlag)
 include(CheckPIESupported)
 
 add_library(transakcje_hardening INTERFACE)
@@ -107,14 +106,27 @@ elseif(transakcje_gnu_like)
   target_link_options(transakcje_hardening INTERFACE -Wl,-z,relro,-z,now,-z,noexecstack)
 
   # Smaller and a little quicker to start: unused code and data dropped,
-  # relative relocations packed.  Each only where the linker takes it.
-  check_linker_flag(CXX -Wl,--gc-sections TRANSAKCJE_HAS_GC_SECTIONS)
-  if(TRANSAKCJE_HAS_GC_SECTIONS)
+  # relative relocations packed.  Each only where the linker takes it for the
+  # program as it is linked; some linkers ignore an option they cannot apply,
+  # and say so only in a warning.
+  set(CMAKE_REQUIRED_QUIET ON)
+  if(TRANSAKCJE_STATIC)
+    set(CMAKE_REQUIRED_FLAGS -fPIE)
+    set(link_mode -static-pie)
+  endif()
+  foreach(flag IN ITEMS -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
+    string(MAKE_C_IDENTIFIER "TRANSAKCJE_LINKS${flag}" links)
+    set(CMAKE_REQUIRED_LINK_OPTIONS ${link_mode} ${flag})
+    check_cxx_source_compiles("${transakcje_probe}" ${links} FAIL_REGEX "ignored|unrecognized|unknown")
+  endforeach()
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  unset(CMAKE_REQUIRED_QUIET)
+  if(TRANSAKCJE_LINKS_Wl___gc_sections)
     target_compile_options(transakcje_hardening INTERFACE -ffunction-sections -fdata-sections)
     target_link_options(transakcje_hardening INTERFACE -Wl,--gc-sections)
   endif()
-  check_linker_flag(CXX -Wl,-z,pack-relative-relocs TRANSAKCJE_HAS_PACK_RELATIVE_RELOCS)
-  if(TRANSAKCJE_HAS_PACK_RELATIVE_RELOCS)
+  if(TRANSAKCJE_LINKS_Wl__z_pack_relative_relocs)
     target_link_options(transakcje_hardening INTERFACE -Wl,-z,pack-relative-relocs)
   endif()
 
