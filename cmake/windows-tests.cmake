@@ -1,6 +1,6 @@
-# Tests for the Windows build, from a Linux host: the end-to-end tests are
-# built with the host's compiler, as a project of their own, and run
-# transakcje.exe under Wine.  CTest in this build runs them too.
+# Tests for the Windows build, from a Linux host: the end-to-end tests run
+# transakcje.exe under Wine, and the exe's imports, hardening and version
+# resource are checked.
 
 find_program(TRANSAKCJE_WINE wine REQUIRED)
 find_program(TRANSAKCJE_WINESERVER wineserver REQUIRED)
@@ -16,27 +16,13 @@ set(wine_env
   WINEDLLOVERRIDES=mscoree,mshtml=)
 list(JOIN wine_env | wine_env_bar)
 
-include(ExternalProject)
-ExternalProject_Add(host_tests
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}/tests
-  BINARY_DIR ${CMAKE_BINARY_DIR}/host-tests
-  LIST_SEPARATOR |
+include(${CMAKE_CURRENT_LIST_DIR}/host-tests.cmake)
+transakcje_host_tests(PLATFORM windows
+  LAUNCHER ${TRANSAKCJE_ENV} ${wine_env} ${TRANSAKCJE_WINE}
   CMAKE_ARGS
-    -DCMAKE_BUILD_TYPE=Release
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
-    -DTRANSAKCJE_PROGRAM=$<TARGET_FILE:transakcje>
-    -DTRANSAKCJE_PLATFORM=windows
-    "-DTRANSAKCJE_LAUNCHER=${TRANSAKCJE_ENV}|${wine_env_bar}|${TRANSAKCJE_WINE}"
     "-DTRANSAKCJE_WINE_ENV=${wine_env_bar}"
     -DTRANSAKCJE_WINESERVER=${TRANSAKCJE_WINESERVER}
-    -DTRANSAKCJE_WINE=${TRANSAKCJE_WINE}
-  INSTALL_COMMAND ""
-  BUILD_ALWAYS ON
-  DEPENDS transakcje)
-
-# Run the host project's tests as this build's own.
-file(WRITE ${CMAKE_BINARY_DIR}/host-tests.cmake "subdirs(\"${CMAKE_BINARY_DIR}/host-tests\")\n")
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/host-tests.cmake)
+    -DTRANSAKCJE_WINE=${TRANSAKCJE_WINE})
 
 # transakcje.exe must run on a plain Windows: it may import system DLLs only.
 add_test(NAME windows.imports-system-dlls-only

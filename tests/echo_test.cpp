@@ -139,7 +139,11 @@ TEST_F(Echo, WordTooLongForMemoryIsReportedAndNotEchoed)
         GTEST_SKIP() << "Wine gives no way to limit the memory of a Windows program";
     }
     if (target().limitableProgram.empty()) {
-        GTEST_SKIP() << "this build has no copy of the program that can run under a memory limit";
+        GTEST_SKIP() << (target().launcher.empty()
+                             ? "this build has no copy of the program that can run under a "
+                               "memory limit"
+                             : "the limit would hold the emulator too, and qemu takes 128 MiB "
+                               "for its own translation buffer");
     }
     // Two words, then 256 MiB of NUL bytes: a single word that cannot fit
     // in the 128 MiB of address space the program is given.
