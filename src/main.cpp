@@ -73,9 +73,9 @@ int main()
         report(path, errno != 0 ? std::strerror(errno) : "unknown error");
     };
     // The open allocates the stream's buffer once the file is open and
-    // throws when that fails: the file is then closed again.  In alone, as
-    // in|out would create the file, or write the echo into it when it has
-    // taken a closed standard output's descriptor.
+    // throws when that fails: the file is then closed again.  In alone:
+    // in|out would open the file for writing too, and when it has taken the
+    // descriptor of a closed standard output, the echo would go into it.
     const auto openForReading = [&](std::fstream& stream, const char* path) {
         errno = 0;
         try {
@@ -97,7 +97,7 @@ int main()
         openForReading(transakcje, transakcjePath);
 
         // Ten integers, separated by white space in any layout.  The
-        // character after the tenth is peeked at; nothing after it is read.
+        // character after the tenth is looked at, and nothing after it.
         // Prices that the file does not give hold 0.
         int cennik[10] = {};
         const auto loadPrices = [&]() {

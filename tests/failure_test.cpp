@@ -221,7 +221,8 @@ TEST_P(UnopenableFile, IsReportedAndTheEchoGoesOn)
         GTEST_SKIP() << (c.wrong == Wrong::NoRight
                              ? "Wine's prefix belongs to the user that made it, so the program "
                                "cannot run as another user"
-                             : "not a case Wine can make");
+                             : "a Linux symbolic link is not a file a Windows user meets "
+                               "(Wine says Invalid argument)");
     }
     const Sandbox box;
     box.write("cukier.txt", "2024-01-05 Nowak 12\n");
