@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -294,8 +293,6 @@ TEST_P(EchoWriteFailure, StopsTheEchoAndIsReported)
     }
 }
 
-// What the reader takes before it goes shows nowhere: the program may have
-// written more into the pipe by then.
 // The Windows C runtime has no name of its own for a write to a pipe that
 // nobody reads.  With descriptor 1 closed at the start, the transactions
 // file, opened first, takes it: the echo then goes to a read-only descriptor.

@@ -132,6 +132,12 @@ Command commandFor(const RunOptions& options, const std::string& program)
     return c;
 }
 
+// Result::status for what waitpid says of an ended child.
+int exitStatus(int wstatus)
+{
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
 int waitFor(pid_t pid)
 {
     int wstatus = 0;
@@ -140,7 +146,7 @@ int waitFor(pid_t pid)
             fail("waitpid");
         }
     }
-    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    return exitStatus(wstatus);
 }
 
 } // namespace
@@ -372,7 +378,7 @@ Result Child::wait(int seconds)
         waitFor(pid_);
         result.status = timedOut;
     } else {
-        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+        result.status = exitStatus(wstatus);
     }
     waited_ = true;
     result.out = read_;
