@@ -14,6 +14,8 @@ endif()
 set(TRANSAKCJE_MAINTAINER "${maintainer}" CACHE STRING
   "Maintainer of the Debian package, as Name <address>")
 
+find_program(TRANSAKCJE_GZIP gzip)
+
 if(WIN32)
   # What a Windows user unpacks: the program, its README and licence and the
   # sample Dane_PR2 beside it, so that it runs from the unpacked folder as it
@@ -25,7 +27,6 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
 else()
   include(GNUInstallDirs)
-  find_program(TRANSAKCJE_GZIP gzip)
   set(man_page ${PROJECT_SOURCE_DIR}/transakcje.1)
   set(changelog ${PROJECT_BINARY_DIR}/changelog)
   # Debian's changelog format, for the version as released on the source date.
@@ -95,7 +96,7 @@ set(CPACK_STRIP_FILES ON)
 # For the scripts below, which CPack runs.
 set(CPACK_TRANSAKCJE_SOURCE_DATE ${TRANSAKCJE_SOURCE_DATE})
 find_program(CPACK_TRANSAKCJE_TAR NAMES gtar tar)
-find_program(CPACK_TRANSAKCJE_GZIP gzip)
+set(CPACK_TRANSAKCJE_GZIP ${TRANSAKCJE_GZIP})
 find_program(CPACK_TRANSAKCJE_ZIP zip)
 set(CPACK_TRANSAKCJE_AR ${CMAKE_AR})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-source-date.cmake)

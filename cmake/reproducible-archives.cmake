@@ -26,32 +26,31 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     # In the order they were in: debian-binary must come first.
     execute_process(COMMAND ${CPACK_TRANSAKCJE_AR} rcD "${package}" ${members}
       WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
-    file(REMOVE_RECURSE "${work}")
-    message(STATUS "${package}: made again, reproducibly")
-    continue()
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${package}"
-    WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
-  file(GLOB_RECURSE members LIST_DIRECTORIES true RELATIVE "${work}" "${work}/*")
-  list(SORT members)
-  execute_process(COMMAND chmod -R u=rwX,go=rX . WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND touch -h -d @${date} ${members}
-    WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
-  file(REMOVE "${package}")
-  if(kind STREQUAL "zip")
-    if(NOT CPACK_TRANSAKCJE_ZIP)
-      message(FATAL_ERROR "zip (Info-ZIP) is needed to make ${package} reproducibly")
-    endif()
-    # -X: no owner or extra times; TZ: the DOS times in UTC.
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0
-        ${CPACK_TRANSAKCJE_ZIP} -X -9 -q "${package}" ${members}
-      WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
   else()
-    execute_process(
-      COMMAND ${CPACK_TRANSAKCJE_TAR} --format=gnu --sort=name --owner=0 --group=0
-        --numeric-owner --mtime=@${date} --no-recursion -cf - ${members}
-      COMMAND ${CPACK_TRANSAKCJE_GZIP} -9n
-      WORKING_DIRECTORY "${work}" OUTPUT_FILE "${package}" COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${package}"
+      WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
+    file(GLOB_RECURSE members LIST_DIRECTORIES true RELATIVE "${work}" "${work}/*")
+    list(SORT members)
+    # Again: unpacking applied the umask.
+    execute_process(COMMAND chmod -R u=rwX,go=rX . WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND touch -h -d @${date} ${members}
+      WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE "${package}")
+    if(kind STREQUAL "zip")
+      if(NOT CPACK_TRANSAKCJE_ZIP)
+        message(FATAL_ERROR "zip (Info-ZIP) is needed to make ${package} reproducibly")
+      endif()
+      # -X: no owner or extra times; TZ: the DOS times in UTC.
+      execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0
+          ${CPACK_TRANSAKCJE_ZIP} -X -9 -q "${package}" ${members}
+        WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
+    else()
+      execute_process(
+        COMMAND ${CPACK_TRANSAKCJE_TAR} --format=gnu --sort=name --owner=0 --group=0
+          --numeric-owner --mtime=@${date} --no-recursion -cf - ${members}
+        COMMAND ${CPACK_TRANSAKCJE_GZIP} -9n
+        WORKING_DIRECTORY "${work}" OUTPUT_FILE "${package}" COMMAND_ERROR_IS_FATAL ANY)
+    endif()
   endif()
   file(REMOVE_RECURSE "${work}")
   message(STATUS "${package}: made again, reproducibly")
