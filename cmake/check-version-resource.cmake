@@ -1,4 +1,4 @@
-# cmake -DWINDRES=... -DPROGRAM=transakcje.exe -DVERSION=1.2.3 -P check-version-resource.cmake
+# cmake -DWINDRES=... -DPROGRAM=transakcje.exe -DVERSION=1.2.3 -DAUTHORS=... -P check-version-resource.cmake
 # Fails unless the exe carries a version resource that names it, its version
 # and its copyright.
 cmake_minimum_required(VERSION 3.25)
@@ -13,7 +13,8 @@ foreach(expected
     "FileVersion\", \"${version_regex}\""
     "ProductName\", \"transakcje\""
     "ProductVersion\", \"${version_regex}\""
-    "LegalCopyright\", \"Copyright \\(c\\) [0-9]+ the transakcje authors")
+    "CompanyName\", \"${AUTHORS}\""
+    "LegalCopyright\", \"Copyright \\(c\\) [0-9]+ ${AUTHORS}")
   if(NOT rc MATCHES "VALUE \"${expected}")
     message(FATAL_ERROR "${PROGRAM}: no VALUE \"${expected} in its version resource:\n${rc}")
   endif()

@@ -3,16 +3,14 @@
 # cmake/reproducible-archives.cmake).  Each package comes with its SHA-256.
 #
 #   TRANSAKCJE_MAINTAINER  who the Debian package and its changelog name as
-#                          maintainer
-
-# By default from DEBFULLNAME and DEBEMAIL, as Debian's own tools take it.
-set(maintainer "the transakcje authors")
-if(DEFINED ENV{DEBEMAIL})
-  set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
-  string(STRIP "${maintainer}" maintainer)
+#                          maintainer, as Name <address>; the project's own
+#                          by default.  Nothing of the builder's environment
+#                          (DEBFULLNAME, DEBEMAIL) is read.
+set(TRANSAKCJE_MAINTAINER "${TRANSAKCJE_DEFAULT_MAINTAINER}" CACHE STRING
+  "Maintainer of the packages, as Name <address>")
+if(NOT TRANSAKCJE_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<> ]+>$")
+  message(FATAL_ERROR "TRANSAKCJE_MAINTAINER is not Name <address>: ${TRANSAKCJE_MAINTAINER}")
 endif()
-set(TRANSAKCJE_MAINTAINER "${maintainer}" CACHE STRING
-  "Maintainer of the Debian package, as Name <address>")
 
 find_program(TRANSAKCJE_GZIP gzip)
 
@@ -24,7 +22,7 @@ if(WIN32)
   install(FILES README.md LICENSE DESTINATION .)
   install(DIRECTORY examples/Dane_PR2 DESTINATION .)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-windows-${TRANSAKCJE_PROCESSOR})
 else()
   include(GNUInstallDirs)
   set(man_page ${PROJECT_SOURCE_DIR}/transakcje.1)
@@ -60,16 +58,19 @@ else()
   install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # Debian's place and name for a package's licence.
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+  # How to use it, and data to try it on.
+  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(DIRECTORY examples/Dane_PR2 DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
   set(CPACK_GENERATOR TGZ DEB)
-  string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" system)
+  string(TOLOWER "${CMAKE_SYSTEM_NAME}-${TRANSAKCJE_PROCESSOR}" system)
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${system})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   # Debian's name for the architecture built for; CPack would take the one
   # dpkg runs on, which a cross build is not.
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  if(TRANSAKCJE_PROCESSOR MATCHES "^(aarch64|arm64)$")
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  elseif(TRANSAKCJE_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
   endif()
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -82,7 +83,7 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   endif()
 endif()
-set(CPACK_PACKAGE_VENDOR "the transakcje authors")
+set(CPACK_PACKAGE_VENDOR "${TRANSAKCJE_AUTHORS}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "load a price list and echo the first 2162 transaction words")
 set(CPACK_PACKAGE_DESCRIPTION "transakcje, started from the folder that holds Dane_PR2, reads ten
 integer prices from Dane_PR2/cennik.txt and writes the first 2162 words of

@@ -44,4 +44,5 @@ add_test(NAME windows.version-resource
     -DWINDRES=${CMAKE_RC_COMPILER}
     -DPROGRAM=$<TARGET_FILE:transakcje>
     -DVERSION=${PROJECT_VERSION}
+    "-DAUTHORS=${TRANSAKCJE_AUTHORS}"
     -P ${PROJECT_SOURCE_DIR}/cmake/check-version-resource.cmake)
