@@ -17,12 +17,13 @@ function(transakcje_host_tests)
       -DCMAKE_BUILD_TYPE=Release
       -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
       -DTRANSAKCJE_PROGRAM=$<TARGET_FILE:transakcje>
+      -DTRANSAKCJE_FAULTS_PROGRAM=$<TARGET_FILE:transakcje_faults>
       -DTRANSAKCJE_PLATFORM=${arg_PLATFORM}
       "-DTRANSAKCJE_LAUNCHER=${launcher}"
       ${arg_CMAKE_ARGS}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    DEPENDS transakcje)
+    DEPENDS transakcje transakcje_faults)
   file(WRITE ${CMAKE_BINARY_DIR}/host-tests.cmake "subdirs(\"${CMAKE_BINARY_DIR}/host-tests\")\n")
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
     ${CMAKE_BINARY_DIR}/host-tests.cmake)

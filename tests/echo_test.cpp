@@ -15,12 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "case_name.hpp"
 #include "run_program.hpp"
 
 using namespace std::string_literals;
 using transakcje_test::cukierPath;
 using transakcje_test::echoOf;
+using transakcje_test::goodPrices;
+using transakcje_test::oneLine;
+using transakcje_test::oneLineWords;
 using transakcje_test::eol;
 using transakcje_test::message;
 using transakcje_test::Result;
@@ -31,8 +33,6 @@ using transakcje_test::Stdout;
 using transakcje_test::target;
 
 namespace {
-
-const std::string goodPrices = "10 20 30 40 50 60 70 80 90 100\n";
 
 // A sandbox with a good price list, so that only the transactions matter.
 class Echo : public ::testing::Test {
@@ -87,7 +87,7 @@ const EchoCase echoCases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Files, EchoFile, ::testing::ValuesIn(echoCases),
-                         transakcje_test::CaseName());
+                         ::testing::PrintToStringParamName());
 
 std::string numberedWords(std::size_t count, const std::string& separator)
 {
@@ -230,11 +230,11 @@ TEST_F(Echo, RunsOnASmallStack)
     if (target().windows) {
         GTEST_SKIP() << "Wine gives no way to limit the stack of a Windows program";
     }
-    box.write("cukier.txt", "2024-01-05 Nowak 12\n");
+    box.write("cukier.txt", oneLine);
     RunOptions options;
     options.stack = 64U << 10U;
     const Result r = box.run(options);
-    EXPECT_EQ(r.out, echoOf({"2024-01-05", "Nowak", "12"}));
+    EXPECT_EQ(r.out, echoOf(oneLineWords));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
@@ -307,6 +307,6 @@ const WriteFailure writeFailures[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(StandardOutput, EchoWriteFailure, ::testing::ValuesIn(writeFailures),
-                         transakcje_test::CaseName());
+                         ::testing::PrintToStringParamName());
 
 } // namespace

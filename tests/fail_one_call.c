@@ -1,8 +1,11 @@
-/* A preload library that makes one call of the program fail, so that the
- * tests can walk its failure paths one at a time (Linux, glibc, a dynamically
- * linked program without AddressSanitizer).  Told by the environment:
+/* Linked into a test build of the program with GNU ld's --wrap for main,
+ * read, fopen64, malloc, calloc and realloc, so that the tests can make one
+ * of those calls fail and walk the program's failure paths one at a time.
+ * The C++ runtime is linked in, and its file streams and operator new call
+ * these too: on Linux (static or dynamic, with libstdc++ linked statically)
+ * and on Windows alike.  Told by the environment:
  *
- *   TRANSAKCJE_FAIL_READ=N    the Nth read(2) fails with EIO
+ *   TRANSAKCJE_FAIL_READ=N    the Nth read fails with EIO
  *   TRANSAKCJE_FAIL_ALLOC=N   the Nth malloc, calloc or realloc fails with ENOMEM
  *   TRANSAKCJE_FAIL_FIRED=PATH  when the call is failed, this file is
  *                               written with one line that says which file
@@ -12,33 +15,42 @@
  *       alloc [FILE]            the file last opened or read before the
  *                               failed allocation; none when there was none
  *
- * Calls are counted from the start of main: what the runtime does before it
- * is not the program's to handle.  Only the Nth call fails; the ones after
+ * Calls are counted from the start of main until it returns: what the
+ * runtime does before and after (the Windows one allocates as the process
+ * ends) is not the program's to handle.  Only the Nth call fails; the ones after
  * it succeed again. */
-#define _GNU_SOURCE
-#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/types.h>
+#ifdef _WIN32
+#include <io.h>
+typedef int read_result;
+typedef unsigned int read_size;
+#define open_for_writing(path) _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0600)
+#else
 #include <unistd.h>
+typedef ssize_t read_result;
+typedef size_t read_size;
+#define open_for_writing(path) open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
+#endif
 
-/* glibc's own allocator, which malloc and the rest would have reached. */
-extern void* __libc_malloc(size_t size);
-extern void* __libc_calloc(size_t count, size_t size);
-extern void* __libc_realloc(void* old, size_t size);
+int __real_main(int argc, char** argv, char** envp);
+read_result __real_read(int fd, void* buf, read_size count);
+FILE* __real_fopen64(const char* name, const char* mode);
+void* __real_malloc(size_t size);
+void* __real_calloc(size_t count, size_t size);
+void* __real_realloc(void* old, size_t size);
 
-typedef int (*main_function)(int, char**, char**);
-typedef int (*start_function)(main_function, int, char**, void (*)(void), void (*)(void),
-                              void (*)(void), void*);
+int __wrap_main(int argc, char** argv, char** envp);
+read_result __wrap_read(int fd, void* buf, read_size count);
+FILE* __wrap_fopen64(const char* name, const char* mode);
+void* __wrap_malloc(size_t size);
+void* __wrap_calloc(size_t count, size_t size);
+void* __wrap_realloc(void* old, size_t size);
 
-static ssize_t (*real_read)(int, void*, size_t);
-static FILE* (*real_fopen)(const char*, const char*);
-static FILE* (*real_fopen64)(const char*, const char*);
-static start_function real_start;
-static main_function real_main;
+enum { files = 256, name_size = 1024 };
 
 static int armed;
 static long fail_read;
@@ -47,12 +59,18 @@ static long reads;
 static long allocs;
 static const char* fired_path;
 
-/* The file the program was last at: a name given to fopen, or else a
- * descriptor it read. */
-static char last_opened[4096];
+/* The names that fopen64 gave each descriptor, and the file the program was
+ * last at: the one last opened, or else the descriptor last read. */
+static char names[files][name_size];
+static char last_opened[name_size];
 static int last_read_fd = -1;
 /* Descriptors whose last read met the end of their file. */
-static unsigned char at_end[1024];
+static unsigned char at_end[files];
+
+static int tracked(int fd)
+{
+    return fd >= 0 && fd < files;
+}
 
 static long number_from(const char* name)
 {
@@ -60,49 +78,41 @@ static long number_from(const char* name)
     return value != NULL ? strtol(value, NULL, 10) : 0;
 }
 
-/* Resolves the next definitions before anything is counted: dlsym may
- * allocate, and must not meet a failure it cannot handle. */
-__attribute__((constructor)) static void setup(void)
+static void copy_name(char* to, const char* from)
 {
-    real_read = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
-    real_fopen = (FILE * (*)(const char*, const char*)) dlsym(RTLD_NEXT, "fopen");
-    real_fopen64 = (FILE * (*)(const char*, const char*)) dlsym(RTLD_NEXT, "fopen64");
-    real_start = (start_function)dlsym(RTLD_NEXT, "__libc_start_main");
-    fail_read = number_from("TRANSAKCJE_FAIL_READ");
-    fail_alloc = number_from("TRANSAKCJE_FAIL_ALLOC");
-    fired_path = getenv("TRANSAKCJE_FAIL_FIRED");
+    strncpy(to, from, name_size - 1);
+    to[name_size - 1] = '\0';
 }
 
 static void put(int fd, const char* text)
 {
+#ifdef _WIN32
+    const int ignored = _write(fd, text, (unsigned int)strlen(text));
+#else
     const ssize_t ignored = write(fd, text, strlen(text));
+#endif
     (void)ignored;
 }
 
-/* Writes what the fired file says: `what`, the file, and `tail`.  Only calls
- * that allocate nothing. */
-static void fire(int err, const char* what, int fd_at, const char* tail)
+/* Writes what the fired file says: `what`, the file, and `tail`; then sets
+ * errno as the failed call would.  Allocates nothing. */
+static void fire(int err, const char* what, const char* file, const char* tail)
 {
     if (fired_path != NULL) {
-        char path[4096] = "";
-        if (fd_at >= 0) {
-            char link[64];
-            snprintf(link, sizeof link, "/proc/self/fd/%d", fd_at);
-            const ssize_t len = readlink(link, path, sizeof path - 1);
-            path[len > 0 ? len : 0] = '\0';
-        } else {
-            strncpy(path, last_opened, sizeof path - 1);
-        }
-        const int fd = open(fired_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int fd = open_for_writing(fired_path);
         if (fd >= 0) {
             put(fd, what);
-            if (path[0] != '\0') {
+            if (file[0] != '\0') {
                 put(fd, " ");
-                put(fd, path);
+                put(fd, file);
             }
             put(fd, tail);
             put(fd, "\n");
+#ifdef _WIN32
+            _close(fd);
+#else
             close(fd);
+#endif
         }
     }
     errno = err;
@@ -111,73 +121,68 @@ static void fire(int err, const char* what, int fd_at, const char* tail)
 static int fail_this_alloc(void)
 {
     if (armed && fail_alloc > 0 && ++allocs == fail_alloc) {
-        fire(ENOMEM, "alloc", last_read_fd, "");
+        fire(ENOMEM, "alloc", tracked(last_read_fd) ? names[last_read_fd] : last_opened, "");
         return 1;
     }
     return 0;
 }
 
-static int counted_main(int argc, char** argv, char** envp)
+int __wrap_main(int argc, char** argv, char** envp)
 {
+    fail_read = number_from("TRANSAKCJE_FAIL_READ");
+    fail_alloc = number_from("TRANSAKCJE_FAIL_ALLOC");
+    fired_path = getenv("TRANSAKCJE_FAIL_FIRED");
     armed = 1;
-    return real_main(argc, argv, envp);
+    const int status = __real_main(argc, argv, envp);
+    armed = 0;
+    return status;
 }
 
-/* The C runtime's start calls the program's main through this. */
-int __libc_start_main(main_function main, int argc, char** argv, void (*init)(void),
-                      void (*fini)(void), void (*rtld_fini)(void), void* stack_end)
+read_result __wrap_read(int fd, void* buf, read_size count)
 {
-    real_main = main;
-    return real_start(counted_main, argc, argv, init, fini, rtld_fini, stack_end);
-}
-
-ssize_t read(int fd, void* buf, size_t count)
-{
-    const int tracked = fd >= 0 && fd < (int)sizeof at_end;
     if (armed && fail_read > 0 && ++reads == fail_read) {
-        fire(EIO, "read", fd, tracked && at_end[fd] ? " after-end" : "");
+        fire(EIO, "read", tracked(fd) ? names[fd] : "",
+             tracked(fd) && at_end[fd] ? " after-end" : "");
         return -1;
     }
-    const ssize_t got = real_read(fd, buf, count);
+    const read_result got = __real_read(fd, buf, count);
     if (armed) {
         last_read_fd = fd;
-        if (tracked && got >= 0) {
+        if (tracked(fd) && got >= 0) {
             at_end[fd] = got == 0 && count > 0;
         }
     }
     return got;
 }
 
-static FILE* opened(FILE* (*real)(const char*, const char*), const char* name, const char* mode)
+FILE* __wrap_fopen64(const char* name, const char* mode)
 {
     if (armed) {
-        strncpy(last_opened, name, sizeof last_opened - 1);
+        copy_name(last_opened, name);
         last_read_fd = -1;
     }
-    return real(name, mode);
+    FILE* const file = __real_fopen64(name, mode);
+    if (armed && file != NULL) {
+        const int fd = fileno(file);
+        if (tracked(fd)) {
+            copy_name(names[fd], name);
+            at_end[fd] = 0;
+        }
+    }
+    return file;
 }
 
-FILE* fopen(const char* name, const char* mode)
+void* __wrap_malloc(size_t size)
 {
-    return opened(real_fopen, name, mode);
+    return fail_this_alloc() ? NULL : __real_malloc(size);
 }
 
-FILE* fopen64(const char* name, const char* mode)
+void* __wrap_calloc(size_t count, size_t size)
 {
-    return opened(real_fopen64, name, mode);
+    return fail_this_alloc() ? NULL : __real_calloc(count, size);
 }
 
-void* malloc(size_t size)
+void* __wrap_realloc(void* old, size_t size)
 {
-    return fail_this_alloc() ? NULL : __libc_malloc(size);
-}
-
-void* calloc(size_t count, size_t size)
-{
-    return fail_this_alloc() ? NULL : __libc_calloc(count, size);
-}
-
-void* realloc(void* old, size_t size)
-{
-    return fail_this_alloc() ? NULL : __libc_realloc(old, size);
+    return fail_this_alloc() ? NULL : __real_realloc(old, size);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
@@ -10,10 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "case_name.hpp"
 #include "run_program.hpp"
 
 using transakcje_test::echoOf;
+using transakcje_test::goodPrices;
+using transakcje_test::oneLine;
+using transakcje_test::oneLineWords;
 using transakcje_test::message;
 using transakcje_test::Result;
 using transakcje_test::RunOptions;
@@ -23,8 +26,6 @@ using transakcje_test::target;
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string goodPrices = "10 20 30 40 50 60 70 80 90 100\n";
 
 // Short words, words too long for a string's in-place buffer, and one of
 // 50 KB, which grows its string many times over: hundreds of allocations.
@@ -56,18 +57,18 @@ std::string fileOf(const std::vector<std::string>& words)
 // empty lines up to the full count.
 bool isEchoOfAPrefix(const std::string& out, const std::vector<std::string>& words)
 {
-    std::istringstream lines(out);
-    std::string line;
-    std::size_t count = 0;
-    bool emptied = false;
-    while (std::getline(lines, line)) {
-        emptied = emptied || count >= words.size() || line != words[count];
-        if (emptied && !line.empty()) {
-            return false;
-        }
-        ++count;
+    const std::string eol = transakcje_test::eol();
+    std::size_t taken = 0;
+    std::size_t at = 0;
+    while (taken < words.size() && out.compare(at, words[taken].size() + eol.size(),
+                                               words[taken] + eol) == 0 &&
+           !words[taken].empty()) {
+        at += words[taken].size() + eol.size();
+        ++taken;
     }
-    return count == transakcje_test::rows && !out.empty() && out.back() == '\n';
+    const std::vector<std::string> prefix(words.begin(),
+                                          words.begin() + static_cast<std::ptrdiff_t>(taken));
+    return out == echoOf(prefix);
 }
 
 // A price list that takes several reads, so that a read can fail while white
@@ -92,7 +93,7 @@ std::string longPriceList()
     return list;
 }
 
-// What the preload library says of the call it failed.
+// What the faults build says of the call it failed.
 struct Fired {
     std::string file;      // the name of the file the program was at; empty for none
     bool afterEnd = false; // a read of a file that had already met its end
@@ -108,69 +109,73 @@ Fired firedAt(const fs::path& fired)
     return {fs::path(path).filename().string(), tail == "after-end"};
 }
 
-struct FailedCall {
+struct Walk {
     const char* name;
-    const char* variable; // what tells the preload library which call to fail
-    const char* reason;   // what the program must say of it
+    const char* variable; // what tells the faults build which call to fail
+    const char* reason;   // what the program must say of it, on Windows too
+    std::vector<std::string> words;
+    std::string prices;
+    // What the price list gives when nothing fails: empty for a good one.
+    // Such a list is only walked with reads, which all come after the
+    // transactions file is opened, so its message always comes first.
+    std::string priceError;
 };
 
-void PrintTo(const FailedCall& c, std::ostream* os)
+void PrintTo(const Walk& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class FailEachCall : public ::testing::TestWithParam<FailedCall> {};
+class FailEachCall : public ::testing::TestWithParam<Walk> {};
 
 TEST_P(FailEachCall, ReportsItAgainstItsFileAndKeepsTheEcho)
 {
-    if (target().failLibrary.empty()) {
-        GTEST_SKIP() << "calls can be made to fail only in a dynamically linked Linux build "
-                        "without AddressSanitizer";
-    }
-    const FailedCall& c = GetParam();
+    const Walk& c = GetParam();
     const Sandbox box;
-    const std::vector<std::string> words = mixedWords();
-    box.write("cukier.txt", fileOf(words));
-    box.write("cennik.txt", longPriceList());
-    const std::string echo = echoOf(words);
-    const fs::path fired = box.data("fired");
+    box.write("cukier.txt", fileOf(c.words));
+    box.write("cennik.txt", c.prices);
+    const std::string echo = echoOf(c.words);
+    const std::string priceError =
+        c.priceError.empty() ? "" : message(transakcje_test::cennikPath, c.priceError);
+    const std::string fired = "Dane_PR2/fired";
     // Memory that runs out before the standard streams are made leaves the
     // program nothing to echo with.
-    const std::string noStreams = "transakcje: Cannot allocate memory\n";
+    const std::string noStreams = "transakcje: Cannot allocate memory" + transakcje_test::eol();
 
     bool pastTheStart = false;
     long n = 1;
     for (;; ++n) {
         SCOPED_TRACE(std::string(c.variable) + "=" + std::to_string(n));
         RunOptions options;
-        options.limitable = true;
-        options.env = {"LD_PRELOAD=" + target().failLibrary,
-                       std::string(c.variable) + "=" + std::to_string(n),
-                       "TRANSAKCJE_FAIL_FIRED=" + fired.string()};
+        options.faults = true;
+        options.env = {std::string(c.variable) + "=" + std::to_string(n),
+                       "TRANSAKCJE_FAIL_FIRED=" + fired};
         const Result r = box.run(options);
-        if (!fs::exists(fired)) {
-            ASSERT_GT(n, 1) << "the preload library failed nothing";
-            EXPECT_EQ(r.status, 0);
+        if (!fs::exists(box.data("fired"))) {
+            ASSERT_GT(n, 1) << "the faults build failed nothing";
+            EXPECT_EQ(r.status, priceError.empty() ? 0 : 1);
             EXPECT_EQ(r.out, echo);
-            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.err, priceError);
             break;
         }
-        const Fired at = firedAt(fired);
-        fs::remove(fired);
+        SCOPED_TRACE("the faults build failed: " + transakcje_test::slurp(box.data("fired")));
+        const Fired at = firedAt(box.data("fired"));
+        fs::remove(box.data("fired"));
         EXPECT_FALSE(at.afterEnd) << "read " << at.file << " again after its end";
         EXPECT_EQ(r.status, 1);
         if (at.file.empty()) {
             EXPECT_FALSE(pastTheStart) << "no output, after runs that had some";
             EXPECT_EQ(r.err, noStreams);
             EXPECT_EQ(r.out, "");
+        } else if (at.file == "cennik.txt") {
+            pastTheStart = true;
+            EXPECT_EQ(r.err, message(transakcje_test::cennikPath, c.reason));
+            EXPECT_EQ(r.out, echo);
         } else {
             pastTheStart = true;
-            EXPECT_EQ(r.err, message("./Dane_PR2/" + at.file, c.reason));
-            if (at.file == "cennik.txt") {
-                EXPECT_EQ(r.out, echo);
-            } else {
-                EXPECT_TRUE(isEchoOfAPrefix(r.out, words));
-            }
+            EXPECT_EQ(at.file, "cukier.txt");
+            EXPECT_EQ(r.err, priceError + message(transakcje_test::cukierPath, c.reason));
+            EXPECT_TRUE(isEchoOfAPrefix(r.out, c.words));
         }
         if (HasFailure()) {
             break;
@@ -181,13 +186,20 @@ TEST_P(FailEachCall, ReportsItAgainstItsFileAndKeepsTheEcho)
     }
 }
 
-const FailedCall failedCalls[] = {
-    {"Read", "TRANSAKCJE_FAIL_READ", "Input/output error"},
-    {"Allocation", "TRANSAKCJE_FAIL_ALLOC", "Cannot allocate memory"},
+// A read that fails after part of a byte order mark is a read error, not a
+// bad first price.
+const Walk walks[] = {
+    {"Read", "TRANSAKCJE_FAIL_READ", "Input/output error", mixedWords(), longPriceList(), ""},
+    {"ReadAfterPartOfAByteOrderMark", "TRANSAKCJE_FAIL_READ", "Input/output error", oneLineWords,
+     "\xEF\xBB", "price 1: not an integer"},
+    {"ReadAfterFirstByteOfAByteOrderMark", "TRANSAKCJE_FAIL_READ", "Input/output error",
+     oneLineWords, "\xEF", "price 1: not an integer"},
+    {"Allocation", "TRANSAKCJE_FAIL_ALLOC", "Cannot allocate memory", mixedWords(),
+     longPriceList(), ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Each, FailEachCall, ::testing::ValuesIn(failedCalls),
-                         transakcje_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Each, FailEachCall, ::testing::ValuesIn(walks),
+                         ::testing::PrintToStringParamName());
 
 enum class Wrong : unsigned char {
     Missing,
@@ -225,7 +237,7 @@ TEST_P(UnopenableFile, IsReportedAndTheEchoGoesOn)
                                "(Wine says Invalid argument)");
     }
     const Sandbox box;
-    box.write("cukier.txt", "2024-01-05 Nowak 12\n");
+    box.write("cukier.txt", oneLine);
     box.write("cennik.txt", goodPrices);
     const fs::path wrong = box.data(c.file);
     RunOptions options;
@@ -253,7 +265,7 @@ TEST_P(UnopenableFile, IsReportedAndTheEchoGoesOn)
     if (r.status == transakcje_test::cannotExec) {
         GTEST_SKIP() << "user nobody cannot start " << target().program;
     }
-    EXPECT_EQ(r.out, c.echoed ? echoOf({"2024-01-05", "Nowak", "12"}) : echoOf({}));
+    EXPECT_EQ(r.out, c.echoed ? echoOf(oneLineWords) : echoOf({}));
     EXPECT_EQ(r.err, message("./Dane_PR2/" + std::string(c.file),
                              target().windows ? c.windowsReason : c.reason));
     EXPECT_EQ(r.status, 1);
@@ -273,6 +285,6 @@ const Unopenable unopenableFiles[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Files, UnopenableFile, ::testing::ValuesIn(unopenableFiles),
-                         transakcje_test::CaseName());
+                         ::testing::PrintToStringParamName());
 
 } // namespace

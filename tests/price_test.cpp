@@ -8,26 +8,20 @@
 #include <ostream>
 #include <string>
 
-#include "case_name.hpp"
 #include "run_program.hpp"
 
 using namespace std::string_literals;
 using transakcje_test::cennikPath;
 using transakcje_test::cukierPath;
 using transakcje_test::echoOf;
+using transakcje_test::oneLine;
+using transakcje_test::oneLineWords;
 using transakcje_test::message;
 using transakcje_test::Result;
 using transakcje_test::Sandbox;
 using transakcje_test::target;
 
 namespace {
-
-const std::string transactions = "2024-01-05 Nowak 12\n";
-
-std::string goodEcho()
-{
-    return echoOf({"2024-01-05", "Nowak", "12"});
-}
 
 struct PriceCase {
     const char* name;
@@ -48,11 +42,11 @@ TEST_P(PriceList, IsReportedWithoutChangingTheEcho)
 {
     const PriceCase& c = GetParam();
     const Sandbox box;
-    box.write("cukier.txt", transactions);
+    box.write("cukier.txt", oneLine);
     box.write("cennik.txt", c.file);
     const Result r = box.run();
     const std::string error = target().windows ? c.windowsError.value_or(c.error) : c.error;
-    EXPECT_EQ(r.out, goodEcho());
+    EXPECT_EQ(r.out, echoOf(oneLineWords));
     if (error.empty()) {
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
@@ -103,9 +97,9 @@ const PriceCase badLists[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Good, PriceList, ::testing::ValuesIn(goodLists),
-                         transakcje_test::CaseName());
+                         ::testing::PrintToStringParamName());
 INSTANTIATE_TEST_SUITE_P(Bad, PriceList, ::testing::ValuesIn(badLists),
-                         transakcje_test::CaseName());
+                         ::testing::PrintToStringParamName());
 
 // In the order of the run: the transactions file is opened before the price
 // list, and read after it.

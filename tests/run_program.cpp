@@ -181,7 +181,7 @@ bool setTarget(int argc, char** argv)
             t.windows = word == "windows";
         } else if (!value("--program=", t.program) &&
                    !value("--limitable-program=", t.limitableProgram) &&
-                   !value("--fail-library=", t.failLibrary)) {
+                   !value("--faults-program=", t.faultsProgram)) {
             std::cerr << argv[0] << ": unknown option " << arg << '\n';
             return false;
         }
@@ -222,7 +222,12 @@ Sandbox::Sandbox()
         fail("mkdtemp");
     }
     dir_ = pattern;
+    // Modes set, not left to the umask: a test run as another user needs
+    // the data that should be readable to be readable.
     fs::create_directory(dir_ / "Dane_PR2");
+    fs::permissions(dir_ / "Dane_PR2", fs::perms::owner_all | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
 }
 
 Sandbox::~Sandbox()
@@ -243,12 +248,16 @@ void Sandbox::write(const std::string& name, const std::string& bytes) const
     if (!file.flush()) {
         fail("writing " + data(name).string());
     }
+    fs::permissions(data(name), fs::perms::owner_read | fs::perms::owner_write |
+                                    fs::perms::group_read | fs::perms::others_read);
 }
 
 std::string Sandbox::programFor(const RunOptions& options) const
 {
     const Target& t = target();
-    const std::string& program = options.limitable ? t.limitableProgram : t.program;
+    const std::string& program = options.faults      ? t.faultsProgram
+                                 : options.limitable ? t.limitableProgram
+                                                     : t.program;
     if (!options.unprivileged) {
         return program;
     }

@@ -9,8 +9,8 @@
 //   --limitable-program=PATH  a build of it that can run under a memory
 //                             limit; left out where none can
 //   --platform=windows        for a Windows build
-//   --fail-library=PATH       the preload library that fails one call of the
-//                             limitable program; left out where it cannot work
+//   --faults-program=PATH     a build of it that fails its Nth read or
+//                             allocation when told to (fail_one_call.c)
 #pragma once
 
 #include <sys/resource.h>
@@ -29,7 +29,7 @@ struct Target {
     std::vector<std::string> launcher;
     std::string program;
     std::string limitableProgram;
-    std::string failLibrary;
+    std::string faultsProgram;
     bool windows = false;
 };
 
@@ -45,6 +45,12 @@ constexpr std::size_t rows = 2162;
 inline const std::string cukierPath = "./Dane_PR2/cukier.txt";
 inline const std::string cennikPath = "./Dane_PR2/cennik.txt";
 inline const std::string stdoutName = "standard output";
+
+// Data that many tests share: a good price list, and a transactions file of
+// one line with the words it holds.
+inline const std::string goodPrices = "10 20 30 40 50 60 70 80 90 100\n";
+inline const std::string oneLine = "2024-01-05 Nowak 12\n";
+inline const std::vector<std::string> oneLineWords = {"2024-01-05", "Nowak", "12"};
 
 // The line end the program writes, on standard output and standard error
 // alike: CR LF on Windows, where both are in text mode.
@@ -73,6 +79,7 @@ struct RunOptions {
     rlim_t addressSpace = 0;      // bytes; 0 for no limit
     rlim_t stack = 0;             // bytes; 0 for the inherited limit
     bool limitable = false;       // run the build that allows a memory limit
+    bool faults = false;          // run the build that fails a call on request
     bool unprivileged = false;    // run as user nobody when the tests run as root
     bool stderrToStdout = false;  // as 2>&1: both streams into Result::out
     std::vector<std::string> env; // NAME=value, in place of any inherited NAME
@@ -126,6 +133,7 @@ private:
 };
 
 // A fresh temporary folder holding an empty Dane_PR2, removed afterwards.
+// Its folders and files have the modes of a umask of 022, whatever the umask.
 class Sandbox {
 public:
     Sandbox();
@@ -137,7 +145,7 @@ public:
 
     // Dane_PR2/name
     [[nodiscard]] std::filesystem::path data(const std::string& name) const;
-    // Writes Dane_PR2/name with exactly these bytes.
+    // Writes Dane_PR2/name with exactly these bytes, readable by all.
     void write(const std::string& name, const std::string& bytes) const;
     [[nodiscard]] Result run(const RunOptions& options = {}) const;
     // Starts the program with its output to a pipe (options.out is ignored).
