@@ -20,11 +20,11 @@
 using namespace std::string_literals;
 using transakcje_test::cukierPath;
 using transakcje_test::echoOf;
+using transakcje_test::eol;
 using transakcje_test::goodPrices;
+using transakcje_test::message;
 using transakcje_test::oneLine;
 using transakcje_test::oneLineWords;
-using transakcje_test::eol;
-using transakcje_test::message;
 using transakcje_test::Result;
 using transakcje_test::rows;
 using transakcje_test::RunOptions;

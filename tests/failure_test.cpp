@@ -15,9 +15,9 @@
 
 using transakcje_test::echoOf;
 using transakcje_test::goodPrices;
+using transakcje_test::message;
 using transakcje_test::oneLine;
 using transakcje_test::oneLineWords;
-using transakcje_test::message;
 using transakcje_test::Result;
 using transakcje_test::RunOptions;
 using transakcje_test::Sandbox;
@@ -60,8 +60,8 @@ bool isEchoOfAPrefix(const std::string& out, const std::vector<std::string>& wor
     const std::string eol = transakcje_test::eol();
     std::size_t taken = 0;
     std::size_t at = 0;
-    while (taken < words.size() && out.compare(at, words[taken].size() + eol.size(),
-                                               words[taken] + eol) == 0 &&
+    while (taken < words.size() &&
+           out.compare(at, words[taken].size() + eol.size(), words[taken] + eol) == 0 &&
            !words[taken].empty()) {
         at += words[taken].size() + eol.size();
         ++taken;
@@ -194,8 +194,8 @@ const Walk walks[] = {
      "\xEF\xBB", "price 1: not an integer"},
     {"ReadAfterFirstByteOfAByteOrderMark", "TRANSAKCJE_FAIL_READ", "Input/output error",
      oneLineWords, "\xEF", "price 1: not an integer"},
-    {"Allocation", "TRANSAKCJE_FAIL_ALLOC", "Cannot allocate memory", mixedWords(),
-     longPriceList(), ""},
+    {"Allocation", "TRANSAKCJE_FAIL_ALLOC", "Cannot allocate memory", mixedWords(), longPriceList(),
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Each, FailEachCall, ::testing::ValuesIn(walks),
