@@ -1,14 +1,17 @@
-# cmake -DPROGRAM=path [-DFORTIFY_PROBE=object] [-DDEBUG=ON]
+# cmake -DPROGRAM=path [-DSTATIC=ON|OFF] [-DFORTIFY_PROBE=object] [-DDEBUG=ON]
 #       [-DREADELF=readelf -DOBJDUMP=objdump] -P check-hardening.cmake
 # Fails unless the program carries the hardening the build gives it, as read
 # from the linked file.  Works with GNU binutils and with LLVM's tools.
-#   ELF (Linux): position independent (type DYN), full RELRO (GNU_RELRO and
-#     BIND_NOW), a stack that is not executable, a stack canary in main;
-#     outside a Debug build, a probe compiled with the program's flags calls
-#     the checked memcpy (_FORTIFY_SOURCE); control-flow protection marks at
-#     main: endbr64 on x86-64 (-fcf-protection), a signed return address on
-#     aarch64 (-mbranch-protection).  Whether the kernel can enforce them
-#     follows from the program's GNU property note, and is said either way.
+#   Both: a stack canary in main; outside a Debug build, a probe compiled
+#     with the program's flags calls the checked memcpy (_FORTIFY_SOURCE).
+#   ELF (Linux): linked statically or dynamically as the build chose (STATIC),
+#     position independent (type DYN), full RELRO (GNU_RELRO and BIND_NOW),
+#     a stack that is not executable, the headers and read-only data outside
+#     the executable segments (-z separate-code); control-flow protection
+#     marks at main: endbr64 on x86-64 (-fcf-protection), a signed return
+#     address on aarch64 (-mbranch-protection).  Whether the kernel can
+#     enforce them follows from the program's GNU property note, and is said
+#     either way.
 #   PE (Windows): ASLR with high entropy, and DEP (DllCharacteristics).
 cmake_minimum_required(VERSION 3.25)
 if(NOT OBJDUMP)
@@ -34,6 +37,14 @@ function(require text regex what)
   message(STATUS "${PROGRAM}: ${what}: yes")
 endfunction()
 
+run(version ${OBJDUMP} --version)
+if(version MATCHES "LLVM")
+  set(only_main --disassemble-symbols=main)
+else()
+  set(only_main --disassemble=main)
+endif()
+run(main ${OBJDUMP} -d ${only_main} ${PROGRAM})
+
 file(READ ${PROGRAM} magic LIMIT 4 HEX)
 if(NOT magic STREQUAL "7f454c46")
   run(headers ${OBJDUMP} -p ${PROGRAM})
@@ -41,30 +52,52 @@ if(NOT magic STREQUAL "7f454c46")
   require("${flags}" "HIGH_ENTROPY_VA" "ASLR with 64-bit entropy (HIGH_ENTROPY_VA)")
   require("${flags}" "DYNAMIC_BASE" "ASLR (DYNAMIC_BASE)")
   require("${flags}" "NX_COMPAT" "no execution of data (NX_COMPAT)")
+  require("${main}" "__stack_chk_guard" "stack canary in main")
+  if(NOT DEBUG AND FORTIFY_PROBE)
+    run(probe ${OBJDUMP} -t ${FORTIFY_PROBE})
+    require("${probe}" "__memcpy_chk" "checked calls where the compiler cannot prove safety (_FORTIFY_SOURCE)")
+  endif()
   return()
 endif()
 
-run(version ${OBJDUMP} --version)
-if(version MATCHES "LLVM")
-  set(only_main --disassemble-symbols=main)
-else()
-  set(only_main --disassemble=main)
-endif()
 run(header ${READELF} -hW ${PROGRAM})
 run(segments ${READELF} -lW ${PROGRAM})
 run(dynamic ${READELF} -dW ${PROGRAM})
 run(notes ${READELF} -nW ${PROGRAM})
-run(main ${OBJDUMP} -d ${only_main} ${PROGRAM})
 
 if(segments MATCHES "INTERP")
-  message(STATUS "${PROGRAM}: linked dynamically")
+  set(linked dynamically)
 else()
-  message(STATUS "${PROGRAM}: linked statically")
+  set(linked statically)
 endif()
+if(DEFINED STATIC)
+  if(STATIC)
+    set(chosen statically)
+  else()
+    set(chosen dynamically)
+  endif()
+  if(NOT linked STREQUAL chosen)
+    message(FATAL_ERROR "${PROGRAM}: linked ${linked}, but the build links it ${chosen}")
+  endif()
+endif()
+message(STATUS "${PROGRAM}: linked ${linked}")
 require("${header}" "Type: +DYN" "position independence (type DYN)")
 require("${segments}" "GNU_RELRO" "read-only relocations (GNU_RELRO)")
 require("${dynamic}" "BIND_NOW|Flags:[^\n]* NOW" "binding at start (BIND_NOW)")
 require("${segments}" "GNU_STACK[^\n]* RW  " "stack that is not executable")
+
+# The program headers and the section lists of the segments, in one order.
+string(REGEX MATCHALL "\n  [A-Z_]+ +0x[^\n]*" program_headers "${segments}")
+string(REGEX REPLACE ".*Segment Sections\\.\\.\\.\n" "" mapping "${segments}")
+string(REGEX MATCHALL "   [0-9]+  [^\n]*" mapping "${mapping}")
+set(code_apart yes)
+foreach(program_header sections IN ZIP_LISTS program_headers mapping)
+  if(program_header MATCHES "^\n  LOAD +0x([0-9a-f]+) [^\n]* [R ][W ]E +0x[0-9a-f]+$" AND
+     (CMAKE_MATCH_1 MATCHES "^0+$" OR sections MATCHES " \\.(rodata|eh_frame|dynsym|rela?\\.dyn) "))
+    set(code_apart no)
+  endif()
+endforeach()
+require("${code_apart}" "yes" "headers and read-only data apart from the code (-z separate-code)")
 
 if(header MATCHES "Machine: +Advanced Micro Devices X86-64")
   require("${main}" "%fs:(0x28|40)" "stack canary in main")

@@ -1,11 +1,18 @@
-# Run by CPack once the files are staged, before it packs them: modes that do
-# not depend on the umask of whoever builds, and, for the Debian package, the
-# lintian overrides that the build names, in Debian's place for them.
+# Run by CPack once the files are staged, before it packs them: for the
+# Debian package, the machine-readable copyright in place of the licence and
+# the lintian overrides that the build names, in Debian's place for them;
+# then modes that do not depend on the umask of whoever builds; for the RPM,
+# every time the source date, as rpm only lowers later ones to it.
+set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+if(CPACK_GENERATOR STREQUAL "DEB")
+  file(COPY_FILE "${CPACK_TRANSAKCJE_DEBIAN_COPYRIGHT}" "${root}/share/doc/${CPACK_PACKAGE_NAME}/copyright")
+  if(CPACK_TRANSAKCJE_LINTIAN_OVERRIDES)
+    file(MAKE_DIRECTORY "${root}/share/lintian/overrides")
+    file(COPY_FILE "${CPACK_TRANSAKCJE_LINTIAN_OVERRIDES}" "${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}")
+  endif()
+endif()
 execute_process(COMMAND chmod -R u=rwX,go=rX "${CPACK_TEMPORARY_DIRECTORY}" COMMAND_ERROR_IS_FATAL ANY)
-if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_TRANSAKCJE_LINTIAN_OVERRIDES)
-  set(dir "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/share/lintian/overrides")
-  file(MAKE_DIRECTORY "${dir}")
-  file(COPY_FILE "${CPACK_TRANSAKCJE_LINTIAN_OVERRIDES}" "${dir}/${CPACK_PACKAGE_NAME}")
-  file(CHMOD "${dir}/${CPACK_PACKAGE_NAME}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-  file(CHMOD "${dir}" "${dir}/.." DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+if(CPACK_GENERATOR STREQUAL "RPM")
+  execute_process(COMMAND find "${CPACK_TEMPORARY_DIRECTORY}" -exec touch -h -d "@${CPACK_TRANSAKCJE_SOURCE_DATE}" {} +
+    COMMAND_ERROR_IS_FATAL ANY)
 endif()

@@ -1,12 +1,15 @@
-# How the program is linked and hardened, as an interface library that the
-# program (and the benchmark's floor, built the same way) link to.
+# How the program is linked and hardened (GCC or Clang, with GNU ld or a
+# linker that takes its options), as an interface library that the program,
+# its test builds and the benchmark's floor link to.
 #
-#   transakcje_hardening   position independent code, stack protector, stack
-#                          clash protection, _FORTIFY_SOURCE in optimised
-#                          builds, full RELRO, control-flow protection; unused
-#                          sections dropped and relative relocations packed
-#                          where the linker can; ASLR and DEP for Windows; no
-#                          build path or link time in the files
+#   transakcje_hardening   position independent code, stack protector,
+#                          _FORTIFY_SOURCE in optimised builds; on Linux also
+#                          stack clash protection, full RELRO, code apart from
+#                          the headers and read-only data, control-flow
+#                          protection, unused sections dropped and relative
+#                          relocations packed where the linker can; on
+#                          Windows ASLR and DEP; no build path, compiler
+#                          name or link time in the files
 #   TRANSAKCJE_STATIC      link statically: on by default where the toolchain
 #                          can link a static PIE (a static program on
 #                          Windows), off for the sanitizer builds.  Elsewhere
@@ -16,12 +19,12 @@ include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckPIESupported)
 
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  message(FATAL_ERROR "transakcje is built with GCC or Clang (MinGW-w64 for Windows)")
+endif()
+
 add_library(transakcje_hardening INTERFACE)
 set(transakcje_probe "#include <iostream>\nint main() { std::cout << 1 << std::endl; }\n")
-set(transakcje_gnu_like OFF)
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  set(transakcje_gnu_like ON)
-endif()
 
 # What a static link takes: a static PIE on ELF, a static exe on Windows.
 if(WIN32)
@@ -32,7 +35,7 @@ else()
   set(transakcje_static_link -static-pie)
 endif()
 
-if(transakcje_gnu_like AND NOT TRANSAKCJE_SANITIZE)
+if(NOT TRANSAKCJE_SANITIZE)
   set(CMAKE_REQUIRED_QUIET ON)
   set(CMAKE_REQUIRED_FLAGS ${transakcje_static_compile})
   set(CMAKE_REQUIRED_LINK_OPTIONS ${transakcje_static_link})
@@ -41,13 +44,13 @@ if(transakcje_gnu_like AND NOT TRANSAKCJE_SANITIZE)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
   unset(CMAKE_REQUIRED_QUIET)
 endif()
-if(TRANSAKCJE_SANITIZE)
-  set(transakcje_static_default OFF)
-elseif(MSVC OR TRANSAKCJE_CAN_LINK_STATIC)
+if(TRANSAKCJE_CAN_LINK_STATIC)
   set(transakcje_static_default ON)
 else()
   set(transakcje_static_default OFF)
-  message(STATUS "transakcje: this toolchain cannot link a static PIE; linking dynamically, as a PIE")
+  if(NOT TRANSAKCJE_SANITIZE)
+    message(STATUS "transakcje: this toolchain cannot link a static PIE; linking dynamically, as a PIE")
+  endif()
 endif()
 option(TRANSAKCJE_STATIC
   "Link the program statically, so that it needs no C++ runtime library beside it"
@@ -55,92 +58,94 @@ option(TRANSAKCJE_STATIC
 if(TRANSAKCJE_STATIC AND TRANSAKCJE_SANITIZE)
   message(FATAL_ERROR "the sanitizer builds cannot be linked statically: leave TRANSAKCJE_STATIC off")
 endif()
-if(TRANSAKCJE_STATIC AND transakcje_gnu_like AND NOT TRANSAKCJE_CAN_LINK_STATIC)
+if(TRANSAKCJE_STATIC AND NOT TRANSAKCJE_CAN_LINK_STATIC)
   message(FATAL_ERROR "this toolchain cannot link the program statically as a PIE: leave TRANSAKCJE_STATIC off")
 endif()
 
 # No build folder in the files, so that two checkouts build the same bytes.
-if(transakcje_gnu_like)
-  check_cxx_compiler_flag(-ffile-prefix-map=a=b TRANSAKCJE_HAS_FILE_PREFIX_MAP)
-  if(TRANSAKCJE_HAS_FILE_PREFIX_MAP)
-    target_compile_options(transakcje_hardening INTERFACE
-      -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
-      -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
-  endif()
+check_cxx_compiler_flag(-ffile-prefix-map=a=b TRANSAKCJE_HAS_FILE_PREFIX_MAP)
+if(TRANSAKCJE_HAS_FILE_PREFIX_MAP)
+  target_compile_options(transakcje_hardening INTERFACE
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+    -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
 endif()
 
-if(MSVC)
-  if(TRANSAKCJE_STATIC)
-    set(transakcje_msvc_runtime "MultiThreaded$<$<CONFIG:Debug>:Debug>")
-  endif()
-elseif(WIN32)
+target_compile_options(transakcje_hardening INTERFACE -fstack-protector-strong)
+# Level 3 needs GCC 12 or Clang 9; the optimised builds only, as it works
+# through the optimiser.
+if((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+   OR (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 9))
+  set(TRANSAKCJE_FORTIFY 3)
+else()
+  set(TRANSAKCJE_FORTIFY 2)
+endif()
+target_compile_options(transakcje_hardening INTERFACE
+  $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${TRANSAKCJE_FORTIFY}>)
+
+if(WIN32)
   # MinGW-w64: address space layout randomisation, with 64-bit entropy, no
-  # execution of data, and no link time in the header.
+  # execution of data, and no link time in the header.  The stack protector
+  # and the checked calls come from MinGW-w64's own libssp, linked in.
   target_link_options(transakcje_hardening INTERFACE
-    -Wl,--dynamicbase,--nxcompat,--high-entropy-va,--no-insert-timestamp)
+    -fstack-protector-strong -Wl,--dynamicbase,--nxcompat,--high-entropy-va,--no-insert-timestamp)
+  # The compiler's name and version in each object the build compiles.
+  target_compile_options(transakcje_hardening INTERFACE -fno-ident)
   if(TRANSAKCJE_STATIC)
     target_link_options(transakcje_hardening INTERFACE ${transakcje_static_link})
   endif()
-elseif(transakcje_gnu_like)
-  target_compile_options(transakcje_hardening INTERFACE -fstack-protector-strong)
-  # Level 3 needs GCC 12 or Clang 9; the optimised builds only, as it
-  # works through the optimiser.
-  if((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
-     OR (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 9))
-    set(TRANSAKCJE_FORTIFY 3)
-  else()
-    set(TRANSAKCJE_FORTIFY 2)
-  endif()
-  target_compile_options(transakcje_hardening INTERFACE
-    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${TRANSAKCJE_FORTIFY}>)
-  # Control-flow protection in the form the processor has.
-  set(flags -fstack-clash-protection)
-  if(TRANSAKCJE_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
-    list(APPEND flags -fcf-protection)
-  elseif(TRANSAKCJE_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
-    list(APPEND flags -mbranch-protection=standard)
-  endif()
-  foreach(flag IN LISTS flags)
-    string(MAKE_C_IDENTIFIER "TRANSAKCJE_HAS${flag}" has)
-    check_cxx_compiler_flag(${flag} ${has})
-    if(${has})
-      target_compile_options(transakcje_hardening INTERFACE ${flag})
-    endif()
-  endforeach()
-  target_link_options(transakcje_hardening INTERFACE -Wl,-z,relro,-z,now,-z,noexecstack)
+  return()
+endif()
 
-  # Smaller and a little quicker to start: unused code and data dropped,
-  # relative relocations packed.  Each only where the linker takes it for the
-  # program as it is linked; some linkers ignore an option they cannot apply,
-  # and say so only in a warning.
-  set(CMAKE_REQUIRED_QUIET ON)
-  if(TRANSAKCJE_STATIC)
-    set(CMAKE_REQUIRED_FLAGS ${transakcje_static_compile})
-    set(link_mode ${transakcje_static_link})
+# Control-flow protection in the form the processor has.
+set(flags -fstack-clash-protection)
+if(TRANSAKCJE_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
+  list(APPEND flags -fcf-protection)
+elseif(TRANSAKCJE_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+  list(APPEND flags -mbranch-protection=standard)
+endif()
+foreach(flag IN LISTS flags)
+  string(MAKE_C_IDENTIFIER "TRANSAKCJE_HAS${flag}" has)
+  check_cxx_compiler_flag(${flag} ${has})
+  if(${has})
+    target_compile_options(transakcje_hardening INTERFACE ${flag})
   endif()
-  foreach(flag IN ITEMS -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
-    string(MAKE_C_IDENTIFIER "TRANSAKCJE_LINKS${flag}" links)
-    set(CMAKE_REQUIRED_LINK_OPTIONS ${link_mode} ${flag})
-    check_cxx_source_compiles("${transakcje_probe}" ${links} FAIL_REGEX "ignored|unrecognized|unknown")
-  endforeach()
-  unset(CMAKE_REQUIRED_FLAGS)
-  unset(CMAKE_REQUIRED_LINK_OPTIONS)
-  unset(CMAKE_REQUIRED_QUIET)
-  if(TRANSAKCJE_LINKS_Wl___gc_sections)
-    target_compile_options(transakcje_hardening INTERFACE -ffunction-sections -fdata-sections)
-    target_link_options(transakcje_hardening INTERFACE -Wl,--gc-sections)
-  endif()
-  if(TRANSAKCJE_LINKS_Wl__z_pack_relative_relocs)
-    target_link_options(transakcje_hardening INTERFACE -Wl,-z,pack-relative-relocs)
-  endif()
+endforeach()
+# separate-code: the headers and read-only data in segments of their own,
+# not executable (the default of x86-64's linker, not of aarch64's).
+target_link_options(transakcje_hardening INTERFACE
+  -Wl,-z,relro,-z,now,-z,noexecstack,-z,separate-code)
 
-  if(TRANSAKCJE_STATIC)
-    target_compile_options(transakcje_hardening INTERFACE ${transakcje_static_compile})
-    target_link_options(transakcje_hardening INTERFACE ${transakcje_static_link})
-  else()
-    # A dynamic program is a PIE: CMake adds -fPIE and -pie to the targets
-    # that set POSITION_INDEPENDENT_CODE.
-    check_pie_supported()
-    set(transakcje_pie ON)
-  endif()
+# Smaller and a little quicker to start: unused code and data dropped,
+# relative relocations packed.  Each only where the linker takes it for the
+# program as it is linked; some linkers ignore an option they cannot apply,
+# and say so only in a warning.
+set(CMAKE_REQUIRED_QUIET ON)
+if(TRANSAKCJE_STATIC)
+  set(CMAKE_REQUIRED_FLAGS ${transakcje_static_compile})
+  set(link_mode ${transakcje_static_link})
+endif()
+foreach(flag IN ITEMS -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
+  string(MAKE_C_IDENTIFIER "TRANSAKCJE_LINKS${flag}" links)
+  set(CMAKE_REQUIRED_LINK_OPTIONS ${link_mode} ${flag})
+  check_cxx_source_compiles("${transakcje_probe}" ${links} FAIL_REGEX "ignored|unrecognized|unknown")
+endforeach()
+unset(CMAKE_REQUIRED_FLAGS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+unset(CMAKE_REQUIRED_QUIET)
+if(TRANSAKCJE_LINKS_Wl___gc_sections)
+  target_compile_options(transakcje_hardening INTERFACE -ffunction-sections -fdata-sections)
+  target_link_options(transakcje_hardening INTERFACE -Wl,--gc-sections)
+endif()
+if(TRANSAKCJE_LINKS_Wl__z_pack_relative_relocs)
+  target_link_options(transakcje_hardening INTERFACE -Wl,-z,pack-relative-relocs)
+endif()
+
+if(TRANSAKCJE_STATIC)
+  target_compile_options(transakcje_hardening INTERFACE ${transakcje_static_compile})
+  target_link_options(transakcje_hardening INTERFACE ${transakcje_static_link})
+else()
+  # A dynamic program is a PIE: CMAKE_POSITION_INDEPENDENT_CODE has CMake add
+  # -fPIE and -pie to the targets defined after this.
+  check_pie_supported()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 endif()

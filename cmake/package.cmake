@@ -14,6 +14,13 @@ endif()
 
 find_program(TRANSAKCJE_GZIP gzip)
 
+# The summary is the project's description.
+set(CPACK_PACKAGE_DESCRIPTION "transakcje, started from the folder that holds Dane_PR2, reads ten
+integer prices from Dane_PR2/cennik.txt and writes the first 2162 words of
+Dane_PR2/cukier.txt to standard output, one a line, with empty lines where
+the file has fewer words. Failures are reported on standard error, and the
+exit status says whether anything failed.")
+
 if(WIN32)
   # What a Windows user unpacks: the program, its README and licence and the
   # sample Dane_PR2 beside it, so that it runs from the unpacked folder as it
@@ -62,7 +69,7 @@ else()
   install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(DIRECTORY examples/Dane_PR2 DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
-  set(CPACK_GENERATOR TGZ DEB)
+  set(CPACK_GENERATOR TGZ DEB RPM)
   string(TOLOWER "${CMAKE_SYSTEM_NAME}-${TRANSAKCJE_PROCESSOR}" system)
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${system})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -82,14 +89,60 @@ else()
   else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   endif()
+  # Debian's machine-readable copyright, made from the licence; the other
+  # packages keep the licence as it is.
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+  if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n+(.*)$")
+    message(FATAL_ERROR "LICENSE has no copyright line")
+  endif()
+  set(holder "${CMAKE_MATCH_1}")
+  string(STRIP "${CMAKE_MATCH_2}" licence_text)
+  string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
+  string(REPLACE "\n" "\n " licence_text "${licence_text}")
+  file(WRITE ${PROJECT_BINARY_DIR}/copyright.new "\
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${PROJECT_NAME}
+
+Files: *
+Copyright: ${holder}
+License: Expat
+ ${licence_text}
+")
+  file(COPY_FILE ${PROJECT_BINARY_DIR}/copyright.new ${PROJECT_BINARY_DIR}/debian-copyright ONLY_IF_DIFFERENT)
+  file(REMOVE ${PROJECT_BINARY_DIR}/copyright.new)
+  set(CPACK_TRANSAKCJE_DEBIAN_COPYRIGHT ${PROJECT_BINARY_DIR}/debian-copyright)
+
+  # The RPM: named by rpm itself, for the processor built for, owning only
+  # its own folders, with a changelog of the release on the source date.
+  set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${TRANSAKCJE_PROCESSOR})
+  set(CPACK_RPM_PACKAGE_RELEASE 1)
+  set(CPACK_RPM_PACKAGE_LICENSE MIT)
+  set(CPACK_RPM_PACKAGE_GROUP "Applications/Text")
+  set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_PACKAGE_RELOCATABLE OFF)
+  set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/${CMAKE_INSTALL_MANDIR} /usr/${CMAKE_INSTALL_MANDIR}/man1)
+  # rpm takes a static PIE for a program that needs the dynamic loader.
+  if(TRANSAKCJE_STATIC)
+    set(CPACK_RPM_PACKAGE_AUTOREQ OFF)
+  endif()
+  string(TIMESTAMP rpm_date "%a %b %d %Y" UTC)
+  file(WRITE ${PROJECT_BINARY_DIR}/rpm-changelog.new
+    "* ${rpm_date} ${TRANSAKCJE_MAINTAINER} - ${PROJECT_VERSION}-1\n- Release ${PROJECT_VERSION}.\n")
+  file(COPY_FILE ${PROJECT_BINARY_DIR}/rpm-changelog.new ${PROJECT_BINARY_DIR}/rpm-changelog ONLY_IF_DIFFERENT)
+  file(REMOVE ${PROJECT_BINARY_DIR}/rpm-changelog.new)
+  set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
+  # The same bytes from any build: the build time and every file time the
+  # source date (cmake/cpack-pre-build.cmake sets the staged files' times,
+  # which the clamp only lowers), and no build host name.
+  set(CPACK_RPM_SPEC_MORE_DEFINE "\
+%define packager ${TRANSAKCJE_MAINTAINER}
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1")
 endif()
 set(CPACK_PACKAGE_VENDOR "${TRANSAKCJE_AUTHORS}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "load a price list and echo the first 2162 transaction words")
-set(CPACK_PACKAGE_DESCRIPTION "transakcje, started from the folder that holds Dane_PR2, reads ten
-integer prices from Dane_PR2/cennik.txt and writes the first 2162 words of
-Dane_PR2/cukier.txt to standard output, one a line, with empty lines where
-the file has fewer words. Failures are reported on standard error, and the
-exit status says whether anything failed.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_STRIP_FILES ON)

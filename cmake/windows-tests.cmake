@@ -1,6 +1,6 @@
 # Tests for the Windows build, from a Linux host: the end-to-end tests run
-# transakcje.exe under Wine, and the exe's imports, hardening and version
-# resource are checked.
+# transakcje.exe under Wine, and the exe's imports and version resource are
+# checked (its hardening is the test that every build has).
 
 find_program(TRANSAKCJE_WINE wine REQUIRED)
 find_program(TRANSAKCJE_WINESERVER wineserver REQUIRED)
@@ -30,13 +30,6 @@ add_test(NAME windows.imports-system-dlls-only
     -DOBJDUMP=${CMAKE_OBJDUMP}
     -DPROGRAM=$<TARGET_FILE:transakcje>
     -P ${PROJECT_SOURCE_DIR}/cmake/check-imports.cmake)
-
-# ASLR and DEP, as a Windows program is expected to have.
-add_test(NAME windows.hardening
-  COMMAND ${CMAKE_COMMAND}
-    -DOBJDUMP=${CMAKE_OBJDUMP}
-    -DPROGRAM=$<TARGET_FILE:transakcje>
-    -P ${PROJECT_SOURCE_DIR}/cmake/check-hardening.cmake)
 
 # The version resource, from the project's version.
 add_test(NAME windows.version-resource
