@@ -37,7 +37,13 @@ namespace {
 // A sandbox with a good price list, so that only the transactions matter.
 class Echo : public ::testing::Test {
 protected:
-    void SetUp() override { box.write("cennik.txt", goodPrices); }
+    void SetUp() override
+    {
+        if (const char* why = transakcje_test::cannotRunHere()) {
+            GTEST_SKIP() << why;
+        }
+        box.write("cennik.txt", goodPrices);
+    }
     Sandbox box;
 };
 
@@ -134,16 +140,6 @@ TEST_F(Echo, TakesALongWordWhole)
 
 TEST_F(Echo, WordTooLongForMemoryIsReportedAndNotEchoed)
 {
-    if (target().windows) {
-        GTEST_SKIP() << "Wine gives no way to limit the memory of a Windows program";
-    }
-    if (target().limitableProgram.empty()) {
-        GTEST_SKIP() << (target().launcher.empty()
-                             ? "this build has no copy of the program that can run under a "
-                               "memory limit"
-                             : "the limit would hold the emulator too, and qemu takes 128 MiB "
-                               "for its own translation buffer");
-    }
     // Two words, then 256 MiB of NUL bytes: a single word that cannot fit
     // in the 128 MiB of address space the program is given.
     box.write("cukier.txt", "first second ");
@@ -181,9 +177,6 @@ int openFifoWriter(const Sandbox& box)
 
 TEST_F(Echo, WritesEachLineBeforeReadingTheNextWord)
 {
-    if (target().windows) {
-        GTEST_SKIP() << "under Wine a FIFO reads as an empty file";
-    }
     ASSERT_EQ(mkfifo(box.data("cukier.txt").c_str(), 0600), 0);
     const auto child = box.start();
     const int fifo = openFifoWriter(box);
@@ -208,9 +201,6 @@ TEST_F(Echo, WritesEachLineBeforeReadingTheNextWord)
 // program must stop rather than wait for the next word.
 TEST_F(Echo, StopsAtTheFirstFailedWrite)
 {
-    if (target().windows) {
-        GTEST_SKIP() << "under Wine a FIFO reads as an empty file";
-    }
     ASSERT_EQ(mkfifo(box.data("cukier.txt").c_str(), 0600), 0);
     const auto child = box.start();
     child->closeOutput();
@@ -227,9 +217,6 @@ TEST_F(Echo, StopsAtTheFirstFailedWrite)
 // The table is no burden on the stack: 64 KB is enough.
 TEST_F(Echo, RunsOnASmallStack)
 {
-    if (target().windows) {
-        GTEST_SKIP() << "Wine gives no way to limit the stack of a Windows program";
-    }
     box.write("cukier.txt", oneLine);
     RunOptions options;
     options.stack = 64U << 10U;
@@ -303,6 +290,7 @@ const WriteFailure writeFailures[] = {
     {"ReaderGoneAfterOneLine", Stdout::Pipe, 1, "Broken pipe", "Invalid argument"},
     {"ReaderGoneAfter1000Lines", Stdout::Pipe, 1000, "Broken pipe", "Invalid argument"},
     {"ClosedDescriptorIsNotTheDataFile", Stdout::Closed, 0, "Bad file descriptor"},
+    {"NonBlockingAndFull", Stdout::NonBlockingPipe, 0, "Resource temporarily unavailable"},
 };
 // clang-format on
 

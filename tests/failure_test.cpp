@@ -72,9 +72,9 @@ bool isEchoOfAPrefix(const std::string& out, const std::vector<std::string>& wor
 }
 
 // A price list that takes several reads, so that a read can fail while white
-// space is skipped, inside a number, and in the peek after one: reads are
-// 8191 bytes here, the second price spans the first boundary, white space the
-// second, and the fourth price ends at the third.  No line end after the last.
+// space is skipped and inside a number: reads are 8191 bytes on Linux, the
+// second price spans the first boundary, white space the second, and the
+// fourth price ends at the third.  No line end after the last.
 std::string longPriceList()
 {
     std::string list = "1";
@@ -208,33 +208,28 @@ enum class Wrong : unsigned char {
     SelfLink, // a symbolic link to itself
 };
 
-struct Unopenable {
+struct Unreadable {
     const char* name;
     const char* file; // the one that is wrong
     Wrong wrong;
     bool echoed; // whether the echo still holds the transactions
     const char* reason;
-    // What a Windows build says, or null where the case cannot be made
-    // under Wine.
+    // What a Windows build says; null for a row that skips under Wine.
     const char* windowsReason;
 };
 
-void PrintTo(const Unopenable& c, std::ostream* os)
+void PrintTo(const Unreadable& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class UnopenableFile : public ::testing::TestWithParam<Unopenable> {};
+class UnreadableFile : public ::testing::TestWithParam<Unreadable> {};
 
-TEST_P(UnopenableFile, IsReportedAndTheEchoGoesOn)
+TEST_P(UnreadableFile, IsReportedAndTheEchoGoesOn)
 {
-    const Unopenable& c = GetParam();
-    if (target().windows && c.windowsReason == nullptr) {
-        GTEST_SKIP() << (c.wrong == Wrong::NoRight
-                             ? "Wine's prefix belongs to the user that made it, so the program "
-                               "cannot run as another user"
-                             : "a Linux symbolic link is not a file a Windows user meets "
-                               "(Wine says Invalid argument)");
+    const Unreadable& c = GetParam();
+    if (const char* why = transakcje_test::cannotRunHere()) {
+        GTEST_SKIP() << why;
     }
     const Sandbox box;
     box.write("cukier.txt", oneLine);
@@ -272,8 +267,9 @@ TEST_P(UnopenableFile, IsReportedAndTheEchoGoesOn)
 }
 
 // Linux opens a folder and fails the first read; Windows refuses the open.
+// The rows that Wine cannot make skip there (run_program.cpp).
 // clang-format off
-const Unopenable unopenableFiles[] = {
+const Unreadable unreadableFiles[] = {
     {"TransactionsMissing", "cukier.txt", Wrong::Missing, false, "No such file or directory", "No such file or directory"},
     {"TransactionsFolder", "cukier.txt", Wrong::Folder, false, "Is a directory", "Permission denied"},
     {"TransactionsNoRight", "cukier.txt", Wrong::NoRight, false, "Permission denied", nullptr},
@@ -284,7 +280,7 @@ const Unopenable unopenableFiles[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Files, UnopenableFile, ::testing::ValuesIn(unopenableFiles),
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableFile, ::testing::ValuesIn(unreadableFiles),
                          ::testing::PrintToStringParamName());
 
 } // namespace

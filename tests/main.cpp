@@ -1,13 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iostream>
+
 #include "run_program.hpp"
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests, as CTest does to find them, needs no program.
-    if (!GTEST_FLAG_GET(list_tests) && !transakcje_test::setTarget(argc, argv)) {
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
+    const bool listSkips = argc > 1 && std::strcmp(argv[argc - 1], "--list-skips") == 0;
+    if (!transakcje_test::setTarget(listSkips ? argc - 1 : argc, argv)) {
         return 2;
+    }
+    if (listSkips) {
+        transakcje_test::listSkips(std::cout);
+        return 0;
     }
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -56,6 +58,7 @@ constexpr uid_t nobody = 65534;
         fd = open("/dev/full", O_WRONLY);
         break;
     case Stdout::Pipe:
+    case Stdout::NonBlockingPipe:
         fd = pipeOut;
         break;
     case Stdout::Closed:
@@ -160,6 +163,67 @@ std::string slurp(const fs::path& path)
 const Target& target()
 {
     return mutableTarget();
+}
+
+namespace {
+
+enum class Platform : unsigned char { Wine, Qemu };
+
+struct Skip {
+    Platform where;
+    const char* test;
+    const char* reason;
+};
+
+constexpr const char* asNobody = "Wine's prefix belongs to the user that made it, so the "
+                                 "program cannot run as another user";
+constexpr const char* fifo = "under Wine a FIFO reads as an empty file";
+
+const Skip skips[] = {
+    {Platform::Wine, "Echo.WordTooLongForMemoryIsReportedAndNotEchoed",
+     "Wine gives no way to limit the memory of a Windows program"},
+    {Platform::Qemu, "Echo.WordTooLongForMemoryIsReportedAndNotEchoed",
+     "a memory limit would hold qemu too, which takes 128 MiB for its own translation buffer"},
+    {Platform::Wine, "Echo.WritesEachLineBeforeReadingTheNextWord", fifo},
+    {Platform::Wine, "Echo.StopsAtTheFirstFailedWrite", fifo},
+    {Platform::Wine, "Echo.RunsOnASmallStack",
+     "Wine gives no way to limit the stack of a Windows program"},
+    {Platform::Wine, "StandardOutput/EchoWriteFailure.StopsTheEchoAndIsReported/NonBlockingAndFull",
+     "under Wine a write to a full pipe waits, non-blocking or not"},
+    {Platform::Wine, "Files/UnreadableFile.IsReportedAndTheEchoGoesOn/TransactionsNoRight",
+     asNobody},
+    {Platform::Wine, "Files/UnreadableFile.IsReportedAndTheEchoGoesOn/PriceListNoRight", asNobody},
+    {Platform::Wine, "Files/UnreadableFile.IsReportedAndTheEchoGoesOn/TransactionsSelfLink",
+     "a Linux symbolic link is not a file a Windows user meets (Wine says Invalid argument)"},
+};
+
+bool isHere(Platform where)
+{
+    const Target& t = target();
+    return where == Platform::Wine ? t.windows : !t.windows && !t.launcher.empty();
+}
+
+} // namespace
+
+const char* cannotRunHere()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (const Skip& skip : skips) {
+        if (isHere(skip.where) && name == skip.test) {
+            return skip.reason;
+        }
+    }
+    return nullptr;
+}
+
+void listSkips(std::ostream& out)
+{
+    for (const Skip& skip : skips) {
+        if (isHere(skip.where)) {
+            out << skip.test << '\t' << skip.reason << '\n';
+        }
+    }
 }
 
 bool setTarget(int argc, char** argv)
@@ -287,28 +351,53 @@ pid_t Sandbox::spawn(const RunOptions& options, Stdout out, int pipeOut) const
     return pid;
 }
 
+namespace {
+
+// The smallest pipe there is, so that the program cannot write its whole
+// output into it.
+std::pair<int, int> smallPipe()
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        fail("pipe2");
+    }
+    fcntl(ends[1], F_SETPIPE_SZ, 4096);
+    return {ends[0], ends[1]};
+}
+
+} // namespace
+
 Result Sandbox::run(const RunOptions& options) const
 {
-    const pid_t pid = spawn(options, options.out, -1);
     Result result;
-    result.status = waitFor(pid);
-    result.out = slurp(dir_ / "stdout.txt");
+    if (options.out == Stdout::NonBlockingPipe) {
+        const auto [in, out] = smallPipe();
+        fcntl(out, F_SETFL, O_NONBLOCK);
+        const pid_t pid = spawn(options, Stdout::Pipe, out);
+        close(out);
+        result.status = waitFor(pid);
+        char chunk[4096];
+        ssize_t got = 0;
+        while ((got = ::read(in, chunk, sizeof chunk)) > 0) {
+            result.out.append(chunk, static_cast<std::size_t>(got));
+        }
+        close(in);
+    } else {
+        const pid_t pid = spawn(options, options.out, -1);
+        result.status = waitFor(pid);
+        result.out = slurp(dir_ / "stdout.txt");
+    }
     result.err = slurp(dir_ / "stderr.txt");
     return result;
 }
 
 std::unique_ptr<Child> Sandbox::start(const RunOptions& options) const
 {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-        fail("pipe2");
-    }
-    // The smallest pipe there is, so that the program cannot write its
-    // whole output into it and end before the reader goes.
-    fcntl(ends[1], F_SETPIPE_SZ, 4096);
-    const pid_t pid = spawn(options, Stdout::Pipe, ends[1]);
-    close(ends[1]);
-    return std::make_unique<Child>(pid, ends[0], dir_);
+    // Small, so that the program cannot end before the reader goes.
+    const auto [in, out] = smallPipe();
+    const pid_t pid = spawn(options, Stdout::Pipe, out);
+    close(out);
+    return std::make_unique<Child>(pid, in, dir_);
 }
 
 Child::~Child()

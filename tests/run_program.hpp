@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,14 @@ const Target& target();
 
 // Reads the options above; false, with a message, on a word it does not know.
 bool setTarget(int argc, char** argv);
+
+// Why the running test cannot run against the target, or null when it can.
+// The tests that cannot run on a platform, and why, are one table, in
+// run_program.cpp.
+const char* cannotRunHere();
+// Prints each test that cannot run against the target, as "NAME\tREASON"
+// lines: CTest labels them with the reason (--list-skips).
+void listSkips(std::ostream& out);
 
 // The lines the program always writes.
 constexpr std::size_t rows = 2162;
@@ -68,10 +77,11 @@ std::string message(const std::string& what, const std::string& reason);
 std::string echoOf(const std::vector<std::string>& words);
 
 enum class Stdout {
-    File,    // a file, read once the program has ended
-    DevFull, // /dev/full: every write fails
-    Closed,  // descriptor 1 closed at the start
-    Pipe,    // a small pipe, read by the test as the program writes (start())
+    File,            // a file, read once the program has ended
+    DevFull,         // /dev/full: every write fails
+    Closed,          // descriptor 1 closed at the start
+    Pipe,            // a small pipe, read by the test as the program writes (start())
+    NonBlockingPipe, // a small pipe in non-blocking mode, read once the program has ended
 };
 
 struct RunOptions {
