@@ -148,7 +148,7 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_STRIP_FILES ON)
 # `cpack --config CPackSourceConfig.cmake` packs the sources alone.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/")
+set(CPACK_SOURCE_IGNORE_FILES "/[.]git/" "/build/")
 
 # For the scripts below, which CPack runs.
 set(CPACK_TRANSAKCJE_SOURCE_DATE ${TRANSAKCJE_SOURCE_DATE})

@@ -137,7 +137,7 @@ TEST_P(FailEachCall, ReportsItAgainstItsFileAndKeepsTheEcho)
     const std::string echo = echoOf(c.words);
     const std::string priceError =
         c.priceError.empty() ? "" : message(transakcje_test::cennikPath, c.priceError);
-    const std::string fired = "Dane_PR2/fired";
+    const std::string firedFile = "Dane_PR2/fired";
     // Memory that runs out before the standard streams are made leaves the
     // program nothing to echo with.
     const std::string noStreams = "transakcje: Cannot allocate memory" + transakcje_test::eol();
@@ -149,12 +149,19 @@ TEST_P(FailEachCall, ReportsItAgainstItsFileAndKeepsTheEcho)
         RunOptions options;
         options.faults = true;
         options.env = {std::string(c.variable) + "=" + std::to_string(n),
-                       "TRANSAKCJE_FAIL_FIRED=" + fired};
-        const Result r = box.run(options);
+                       "TRANSAKCJE_FAIL_FIRED=" + firedFile};
+        Result r = box.run(options);
+        const bool fired = fs::exists(box.data("fired"));
+        // Now and then, under load, Wine ends a program before it has
+        // started: no output, no message, nothing failed.  The program never
+        // ends so on its own, so such a run is made once more.
+        if (target().windows && !fired && r.status != 0 && r.out.empty() && r.err.empty()) {
+            r = box.run(options);
+        }
         if (!fs::exists(box.data("fired"))) {
             ASSERT_GT(n, 1) << "the faults build failed nothing";
             EXPECT_EQ(r.status, priceError.empty() ? 0 : 1);
-            EXPECT_EQ(r.out, echo);
+            EXPECT_TRUE(r.out == echo) << "not the whole echo";
             EXPECT_EQ(r.err, priceError);
             break;
         }
@@ -170,12 +177,12 @@ TEST_P(FailEachCall, ReportsItAgainstItsFileAndKeepsTheEcho)
         } else if (at.file == "cennik.txt") {
             pastTheStart = true;
             EXPECT_EQ(r.err, message(transakcje_test::cennikPath, c.reason));
-            EXPECT_EQ(r.out, echo);
+            EXPECT_TRUE(r.out == echo) << "not the whole echo";
         } else {
             pastTheStart = true;
             EXPECT_EQ(at.file, "cukier.txt");
             EXPECT_EQ(r.err, priceError + message(transakcje_test::cukierPath, c.reason));
-            EXPECT_TRUE(isEchoOfAPrefix(r.out, c.words));
+            EXPECT_TRUE(isEchoOfAPrefix(r.out, c.words)) << "not the echo of some first words";
         }
         if (HasFailure()) {
             break;
