@@ -14,7 +14,8 @@ endif()
 
 find_program(TRANSAKCJE_GZIP gzip)
 
-# The summary is the project's description.
+# The long description; the summary is the project's DESCRIPTION, CPack's
+# default for it.
 set(CPACK_PACKAGE_DESCRIPTION "transakcje, started from the folder that holds Dane_PR2, reads ten
 integer prices from Dane_PR2/cennik.txt and writes the first 2162 words of
 Dane_PR2/cukier.txt to standard output, one a line, with empty lines where
