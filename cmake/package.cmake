@@ -14,6 +14,14 @@ endif()
 
 find_program(TRANSAKCJE_GZIP gzip)
 
+# Writes `file` with `content`, leaving it as it is when it already holds
+# that, so that what is made from it is not made again.
+function(transakcje_write_if_changed file content)
+  file(WRITE ${file}.new "${content}")
+  file(COPY_FILE ${file}.new ${file} ONLY_IF_DIFFERENT)
+  file(REMOVE ${file}.new)
+endfunction()
+
 # The long description; the summary is the project's DESCRIPTION, CPack's
 # default for it.
 set(CPACK_PACKAGE_DESCRIPTION "transakcje, started from the folder that holds Dane_PR2, reads ten
@@ -37,14 +45,12 @@ else()
   set(changelog ${PROJECT_BINARY_DIR}/changelog)
   # Debian's changelog format, for the version as released on the source date.
   string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-  file(WRITE ${changelog}.new "${PROJECT_NAME} (${PROJECT_VERSION}) unstable; urgency=medium
+  transakcje_write_if_changed(${changelog} "${PROJECT_NAME} (${PROJECT_VERSION}) unstable; urgency=medium
 
   * Release ${PROJECT_VERSION}.
 
  -- ${TRANSAKCJE_MAINTAINER}  ${changelog_date}
 ")
-  file(COPY_FILE ${changelog}.new ${changelog} ONLY_IF_DIFFERENT)
-  file(REMOVE ${changelog}.new)
   if(TRANSAKCJE_GZIP)
     # gzip -n: no name or time in the header.
     foreach(file IN ITEMS ${man_page} ${changelog})
@@ -100,7 +106,8 @@ else()
   string(STRIP "${CMAKE_MATCH_2}" licence_text)
   string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
   string(REPLACE "\n" "\n " licence_text "${licence_text}")
-  file(WRITE ${PROJECT_BINARY_DIR}/copyright.new "\
+  set(CPACK_TRANSAKCJE_DEBIAN_COPYRIGHT ${PROJECT_BINARY_DIR}/debian-copyright)
+  transakcje_write_if_changed(${CPACK_TRANSAKCJE_DEBIAN_COPYRIGHT} "\
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: ${PROJECT_NAME}
 
@@ -109,9 +116,6 @@ Copyright: ${holder}
 License: Expat
  ${licence_text}
 ")
-  file(COPY_FILE ${PROJECT_BINARY_DIR}/copyright.new ${PROJECT_BINARY_DIR}/debian-copyright ONLY_IF_DIFFERENT)
-  file(REMOVE ${PROJECT_BINARY_DIR}/copyright.new)
-  set(CPACK_TRANSAKCJE_DEBIAN_COPYRIGHT ${PROJECT_BINARY_DIR}/debian-copyright)
 
   # The RPM: named by rpm itself, for the processor built for, owning only
   # its own folders, with a changelog of the release on the source date.
@@ -129,11 +133,9 @@ License: Expat
     set(CPACK_RPM_PACKAGE_AUTOREQ OFF)
   endif()
   string(TIMESTAMP rpm_date "%a %b %d %Y" UTC)
-  file(WRITE ${PROJECT_BINARY_DIR}/rpm-changelog.new
-    "* ${rpm_date} ${TRANSAKCJE_MAINTAINER} - ${PROJECT_VERSION}-1\n- Release ${PROJECT_VERSION}.\n")
-  file(COPY_FILE ${PROJECT_BINARY_DIR}/rpm-changelog.new ${PROJECT_BINARY_DIR}/rpm-changelog ONLY_IF_DIFFERENT)
-  file(REMOVE ${PROJECT_BINARY_DIR}/rpm-changelog.new)
   set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
+  transakcje_write_if_changed(${CPACK_RPM_CHANGELOG_FILE}
+    "* ${rpm_date} ${TRANSAKCJE_MAINTAINER} - ${PROJECT_VERSION}-1\n- Release ${PROJECT_VERSION}.\n")
   # The same bytes from any build: the build time and every file time the
   # source date (cmake/cpack-pre-build.cmake sets the staged files' times,
   # which the clamp only lowers), and no build host name.
