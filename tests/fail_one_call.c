@@ -29,11 +29,15 @@
 typedef int read_result;
 typedef unsigned int read_size;
 #define open_for_writing(path) _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0600)
+#define write_text(fd, text) _write(fd, text, (unsigned int)strlen(text))
+#define close_file(fd) _close(fd)
 #else
 #include <unistd.h>
 typedef ssize_t read_result;
 typedef size_t read_size;
 #define open_for_writing(path) open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
+#define write_text(fd, text) write(fd, text, strlen(text))
+#define close_file(fd) close(fd)
 #endif
 
 int __real_main(int argc, char** argv, char** envp);
@@ -86,11 +90,7 @@ static void copy_name(char* to, const char* from)
 
 static void put(int fd, const char* text)
 {
-#ifdef _WIN32
-    const int ignored = _write(fd, text, (unsigned int)strlen(text));
-#else
-    const ssize_t ignored = write(fd, text, strlen(text));
-#endif
+    const read_result ignored = write_text(fd, text);
     (void)ignored;
 }
 
@@ -108,11 +108,7 @@ static void fire(int err, const char* what, const char* file, const char* tail)
             }
             put(fd, tail);
             put(fd, "\n");
-#ifdef _WIN32
-            _close(fd);
-#else
-            close(fd);
-#endif
+            close_file(fd);
         }
     }
     errno = err;

@@ -137,7 +137,9 @@ TEST_P(FailEachCall, ReportsItAgainstItsFileAndKeepsTheEcho)
     const std::string echo = echoOf(c.words);
     const std::string priceError =
         c.priceError.empty() ? "" : message(transakcje_test::cennikPath, c.priceError);
-    const std::string firedFile = "Dane_PR2/fired";
+    // Named relative to the program's folder, which Wine takes as it is.
+    const std::string firedName = "Dane_PR2/fired";
+    const fs::path fired = box.data("fired");
     // Memory that runs out before the standard streams are made leaves the
     // program nothing to echo with.
     const std::string noStreams = "transakcje: Cannot allocate memory" + transakcje_test::eol();
@@ -149,25 +151,25 @@ TEST_P(FailEachCall, ReportsItAgainstItsFileAndKeepsTheEcho)
         RunOptions options;
         options.faults = true;
         options.env = {std::string(c.variable) + "=" + std::to_string(n),
-                       "TRANSAKCJE_FAIL_FIRED=" + firedFile};
+                       "TRANSAKCJE_FAIL_FIRED=" + firedName};
         Result r = box.run(options);
-        const bool fired = fs::exists(box.data("fired"));
         // Now and then, under load, Wine ends a program before it has
         // started: no output, no message, nothing failed.  The program never
         // ends so on its own, so such a run is made once more.
-        if (target().windows && !fired && r.status != 0 && r.out.empty() && r.err.empty()) {
+        if (target().windows && !fs::exists(fired) && r.status != 0 && r.out.empty() &&
+            r.err.empty()) {
             r = box.run(options);
         }
-        if (!fs::exists(box.data("fired"))) {
+        if (!fs::exists(fired)) {
             ASSERT_GT(n, 1) << "the faults build failed nothing";
             EXPECT_EQ(r.status, priceError.empty() ? 0 : 1);
             EXPECT_TRUE(r.out == echo) << "not the whole echo";
             EXPECT_EQ(r.err, priceError);
             break;
         }
-        SCOPED_TRACE("the faults build failed: " + transakcje_test::slurp(box.data("fired")));
-        const Fired at = firedAt(box.data("fired"));
-        fs::remove(box.data("fired"));
+        SCOPED_TRACE("the faults build failed: " + transakcje_test::slurp(fired));
+        const Fired at = firedAt(fired);
+        fs::remove(fired);
         EXPECT_FALSE(at.afterEnd) << "read " << at.file << " again after its end";
         EXPECT_EQ(r.status, 1);
         if (at.file.empty()) {
