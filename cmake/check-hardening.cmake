@@ -12,8 +12,11 @@
 #     address on aarch64 (-mbranch-protection).  Whether the kernel can
 #     enforce them follows from the program's GNU property note, and is said
 #     either way.
-#   PE (Windows): ASLR with high entropy, and DEP (DllCharacteristics).
+#   PE (Windows): ASLR with high entropy, and DEP (DllCharacteristics); no
+#     DLL imported that a plain Windows lacks.
 cmake_minimum_required(VERSION 3.25)
+# binutils translates what it prints, and what is read here is its English.
+set(ENV{LC_ALL} C)
 if(NOT OBJDUMP)
   set(OBJDUMP objdump)
 endif()
@@ -52,6 +55,18 @@ if(NOT magic STREQUAL "7f454c46")
   require("${flags}" "HIGH_ENTROPY_VA" "ASLR with 64-bit entropy (HIGH_ENTROPY_VA)")
   require("${flags}" "DYNAMIC_BASE" "ASLR (DYNAMIC_BASE)")
   require("${flags}" "NX_COMPAT" "no execution of data (NX_COMPAT)")
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${headers}")
+  if(NOT imports)
+    message(FATAL_ERROR "${PROGRAM}: no imports found")
+  endif()
+  foreach(line IN LISTS imports)
+    string(REPLACE "DLL Name: " "" dll "${line}")
+    string(TOLOWER "${dll}" dll)
+    if(NOT dll MATCHES "^(kernel32|msvcrt|ucrtbase|advapi32|user32)\\.dll$|^api-ms-win-")
+      message(FATAL_ERROR "${PROGRAM} needs ${dll}, which a plain Windows lacks")
+    endif()
+    message(STATUS "${PROGRAM}: imports ${dll}, which Windows has")
+  endforeach()
   require("${main}" "__stack_chk_guard" "stack canary in main")
   if(NOT DEBUG AND FORTIFY_PROBE)
     run(probe ${OBJDUMP} -t ${FORTIFY_PROBE})

@@ -2,6 +2,7 @@
 # Fails unless the exe carries a version resource that names it, its version
 # and its copyright.
 cmake_minimum_required(VERSION 3.25)
+set(ENV{LC_ALL} C)
 execute_process(COMMAND ${WINDRES} -i ${PROGRAM} -O rc
   OUTPUT_VARIABLE rc RESULT_VARIABLE result ERROR_VARIABLE error)
 if(NOT result EQUAL 0)

@@ -1,15 +1,17 @@
-# How the program is linked and hardened (GCC or Clang, with GNU ld or a
+# How the program is compiled and linked (GCC or Clang, with GNU ld or a
 # linker that takes its options), as an interface library that the program,
 # its test builds and the benchmark's floor link to.
 #
-#   transakcje_hardening   position independent code, stack protector,
-#                          _FORTIFY_SOURCE in optimised builds; on Linux also
+#   transakcje_build_flags hardening: position independent code, stack
+#                          protector, _FORTIFY_SOURCE in optimised builds;
+#                          on Linux also
 #                          stack clash protection, full RELRO, code apart from
 #                          the headers and read-only data, control-flow
-#                          protection, unused sections dropped and relative
-#                          relocations packed where the linker can; on
-#                          Windows ASLR and DEP; no build path, compiler
-#                          name or link time in the files
+#                          protection; on Windows ASLR and DEP.  Size:
+#                          unused sections dropped and relative relocations
+#                          packed where the linker can.  Reproducibility: no
+#                          build path, compiler name or link time in the
+#                          files.  The static link, where it is chosen.
 #   TRANSAKCJE_STATIC      link statically: on by default where the toolchain
 #                          can link a static PIE (a static program on
 #                          Windows), off for the sanitizer builds.  Elsewhere
@@ -23,7 +25,7 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   message(FATAL_ERROR "transakcje is built with GCC or Clang (MinGW-w64 for Windows)")
 endif()
 
-add_library(transakcje_hardening INTERFACE)
+add_library(transakcje_build_flags INTERFACE)
 set(transakcje_probe "#include <iostream>\nint main() { std::cout << 1 << std::endl; }\n")
 
 # What a static link takes: a static PIE on ELF, a static exe on Windows.
@@ -35,16 +37,16 @@ else()
   set(transakcje_static_link -static-pie)
 endif()
 
-if(NOT TRANSAKCJE_SANITIZE)
-  set(CMAKE_REQUIRED_QUIET ON)
-  set(CMAKE_REQUIRED_FLAGS ${transakcje_static_compile})
-  set(CMAKE_REQUIRED_LINK_OPTIONS ${transakcje_static_link})
-  check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC)
-  unset(CMAKE_REQUIRED_FLAGS)
-  unset(CMAKE_REQUIRED_LINK_OPTIONS)
-  unset(CMAKE_REQUIRED_QUIET)
-endif()
-if(TRANSAKCJE_CAN_LINK_STATIC)
+# Probed in the sanitizer builds too, whose test build of the program is
+# linked as the release one is.
+set(CMAKE_REQUIRED_QUIET ON)
+set(CMAKE_REQUIRED_FLAGS ${transakcje_static_compile})
+set(CMAKE_REQUIRED_LINK_OPTIONS ${transakcje_static_link})
+check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC)
+unset(CMAKE_REQUIRED_FLAGS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+unset(CMAKE_REQUIRED_QUIET)
+if(TRANSAKCJE_CAN_LINK_STATIC AND NOT TRANSAKCJE_SANITIZE)
   set(transakcje_static_default ON)
 else()
   set(transakcje_static_default OFF)
@@ -65,12 +67,12 @@ endif()
 # No build folder in the files, so that two checkouts build the same bytes.
 check_cxx_compiler_flag(-ffile-prefix-map=a=b TRANSAKCJE_HAS_FILE_PREFIX_MAP)
 if(TRANSAKCJE_HAS_FILE_PREFIX_MAP)
-  target_compile_options(transakcje_hardening INTERFACE
+  target_compile_options(transakcje_build_flags INTERFACE
     -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
     -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
 endif()
 
-target_compile_options(transakcje_hardening INTERFACE -fstack-protector-strong)
+target_compile_options(transakcje_build_flags INTERFACE -fstack-protector-strong)
 # Level 3 needs GCC 12 or Clang 9; the optimised builds only, as it works
 # through the optimiser.
 if((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
@@ -79,19 +81,19 @@ if((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_
 else()
   set(TRANSAKCJE_FORTIFY 2)
 endif()
-target_compile_options(transakcje_hardening INTERFACE
+target_compile_options(transakcje_build_flags INTERFACE
   $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${TRANSAKCJE_FORTIFY}>)
 
 if(WIN32)
   # MinGW-w64: address space layout randomisation, with 64-bit entropy, no
   # execution of data, and no link time in the header.  The stack protector
   # and the checked calls come from MinGW-w64's own libssp, linked in.
-  target_link_options(transakcje_hardening INTERFACE
+  target_link_options(transakcje_build_flags INTERFACE
     -fstack-protector-strong -Wl,--dynamicbase,--nxcompat,--high-entropy-va,--no-insert-timestamp)
   # The compiler's name and version in each object the build compiles.
-  target_compile_options(transakcje_hardening INTERFACE -fno-ident)
+  target_compile_options(transakcje_build_flags INTERFACE -fno-ident)
   if(TRANSAKCJE_STATIC)
-    target_link_options(transakcje_hardening INTERFACE ${transakcje_static_link})
+    target_link_options(transakcje_build_flags INTERFACE ${transakcje_static_link})
   endif()
   return()
 endif()
@@ -107,12 +109,12 @@ foreach(flag IN LISTS flags)
   string(MAKE_C_IDENTIFIER "TRANSAKCJE_HAS${flag}" has)
   check_cxx_compiler_flag(${flag} ${has})
   if(${has})
-    target_compile_options(transakcje_hardening INTERFACE ${flag})
+    target_compile_options(transakcje_build_flags INTERFACE ${flag})
   endif()
 endforeach()
 # separate-code: the headers and read-only data in segments of their own,
 # not executable (the default of x86-64's linker, not of aarch64's).
-target_link_options(transakcje_hardening INTERFACE
+target_link_options(transakcje_build_flags INTERFACE
   -Wl,-z,relro,-z,now,-z,noexecstack,-z,separate-code)
 
 # Smaller and a little quicker to start: unused code and data dropped,
@@ -133,16 +135,16 @@ unset(CMAKE_REQUIRED_FLAGS)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
 unset(CMAKE_REQUIRED_QUIET)
 if(TRANSAKCJE_LINKS_Wl___gc_sections)
-  target_compile_options(transakcje_hardening INTERFACE -ffunction-sections -fdata-sections)
-  target_link_options(transakcje_hardening INTERFACE -Wl,--gc-sections)
+  target_compile_options(transakcje_build_flags INTERFACE -ffunction-sections -fdata-sections)
+  target_link_options(transakcje_build_flags INTERFACE -Wl,--gc-sections)
 endif()
 if(TRANSAKCJE_LINKS_Wl__z_pack_relative_relocs)
-  target_link_options(transakcje_hardening INTERFACE -Wl,-z,pack-relative-relocs)
+  target_link_options(transakcje_build_flags INTERFACE -Wl,-z,pack-relative-relocs)
 endif()
 
 if(TRANSAKCJE_STATIC)
-  target_compile_options(transakcje_hardening INTERFACE ${transakcje_static_compile})
-  target_link_options(transakcje_hardening INTERFACE ${transakcje_static_link})
+  target_compile_options(transakcje_build_flags INTERFACE ${transakcje_static_compile})
+  target_link_options(transakcje_build_flags INTERFACE ${transakcje_static_link})
 else()
   # A dynamic program is a PIE: CMAKE_POSITION_INDEPENDENT_CODE has CMake add
   # -fPIE and -pie to the targets defined after this.

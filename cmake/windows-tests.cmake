@@ -1,6 +1,6 @@
 # Tests for the Windows build, from a Linux host: the end-to-end tests run
-# transakcje.exe under Wine, and the exe's imports and version resource are
-# checked (its hardening is the test that every build has).
+# transakcje.exe under Wine, and the exe's version resource is checked (its
+# hardening and imports are the test that every build has).
 
 find_program(TRANSAKCJE_WINE wine REQUIRED)
 find_program(TRANSAKCJE_WINESERVER wineserver REQUIRED)
@@ -23,13 +23,6 @@ transakcje_host_tests(PLATFORM windows
     "-DTRANSAKCJE_WINE_ENV=${wine_env_bar}"
     -DTRANSAKCJE_WINESERVER=${TRANSAKCJE_WINESERVER}
     -DTRANSAKCJE_WINE=${TRANSAKCJE_WINE})
-
-# transakcje.exe must run on a plain Windows: it may import system DLLs only.
-add_test(NAME windows.imports-system-dlls-only
-  COMMAND ${CMAKE_COMMAND}
-    -DOBJDUMP=${CMAKE_OBJDUMP}
-    -DPROGRAM=$<TARGET_FILE:transakcje>
-    -P ${PROJECT_SOURCE_DIR}/cmake/check-imports.cmake)
 
 # The version resource, from the project's version.
 add_test(NAME windows.version-resource

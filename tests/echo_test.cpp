@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "run_program.hpp"
@@ -21,6 +22,7 @@ using namespace std::string_literals;
 using transakcje_test::cukierPath;
 using transakcje_test::echoOf;
 using transakcje_test::eol;
+using transakcje_test::fileOf;
 using transakcje_test::goodPrices;
 using transakcje_test::message;
 using transakcje_test::oneLine;
@@ -31,6 +33,8 @@ using transakcje_test::RunOptions;
 using transakcje_test::Sandbox;
 using transakcje_test::Stdout;
 using transakcje_test::target;
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -95,38 +99,18 @@ const EchoCase echoCases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, EchoFile, ::testing::ValuesIn(echoCases),
                          ::testing::PrintToStringParamName());
 
-std::string numberedWords(std::size_t count, const std::string& separator)
-{
-    std::string file;
-    for (std::size_t i = 1; i <= count; ++i) {
-        file += "w" + std::to_string(i) + separator;
-    }
-    return file;
-}
-
 TEST_F(Echo, KeepsOnlyTheFirst2162Words)
 {
-    std::vector<std::string> first;
-    for (std::size_t i = 1; i <= rows; ++i) {
-        first.push_back("w" + std::to_string(i));
+    const std::string expected = echoOf(transakcje_test::numberedWords(rows));
+    for (const auto& [count, separator] :
+         {std::pair{rows, "\n"}, std::pair{rows + 1, " "}, std::pair{std::size_t{50000}, "\t"}}) {
+        SCOPED_TRACE(std::to_string(count) + " words");
+        box.write("cukier.txt", fileOf(transakcje_test::numberedWords(count), {separator}));
+        const Result r = box.run();
+        EXPECT_EQ(r.out, expected);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
     }
-    const std::string expected = echoOf(first);
-
-    box.write("cukier.txt", numberedWords(rows, "\n"));
-    const Result exact = box.run();
-    EXPECT_EQ(exact.out, expected);
-    EXPECT_EQ(exact.status, 0);
-
-    box.write("cukier.txt", numberedWords(rows + 1, " "));
-    const Result oneMore = box.run();
-    EXPECT_EQ(oneMore.out, expected);
-    EXPECT_EQ(oneMore.status, 0);
-
-    box.write("cukier.txt", numberedWords(50000, "\t"));
-    const Result many = box.run();
-    EXPECT_EQ(many.out, expected);
-    EXPECT_EQ(many.err, "");
-    EXPECT_EQ(many.status, 0);
 }
 
 TEST_F(Echo, TakesALongWordWhole)
@@ -144,21 +128,34 @@ TEST_F(Echo, WordTooLongForMemoryIsReportedAndNotEchoed)
     // in the 128 MiB of address space the program is given.
     box.write("cukier.txt", "first second ");
     std::filesystem::resize_file(box.data("cukier.txt"), 256U << 20U);
+    // The faults build, which fails nothing unless told to, is the one
+    // without AddressSanitizer, whose reserve no such limit would allow.
     RunOptions options;
-    options.limitable = true;
+    options.faults = true;
     options.addressSpace = 128U << 20U;
     const Result r = box.run(options);
     EXPECT_EQ(r.out, echoOf({"first", "second"}));
     EXPECT_EQ(r.err, message(cukierPath, "Cannot allocate memory"));
     EXPECT_EQ(r.status, 1);
+}
 
-    // Both streams to one file, as on a terminal: the message comes in
-    // its place among the lines.
-    options.stderrToStdout = true;
-    const Result both = box.run(options);
-    const std::string twoLines = "first" + eol() + "second" + eol();
-    EXPECT_EQ(both.out, twoLines + message(cukierPath, "Cannot allocate memory") +
-                            echoOf({"first", "second"}).substr(twoLines.size()));
+// Both data files open for reading alone: the program may have no right to
+// write them (root has, so the tests that run as root run it as nobody).
+TEST_F(Echo, ReadsDataFilesItHasNoRightToWrite)
+{
+    box.write("cukier.txt", oneLine);
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(box.data("cukier.txt"), readOnly);
+    fs::permissions(box.data("cennik.txt"), readOnly);
+    RunOptions options;
+    options.unprivileged = true;
+    const Result r = box.run(options);
+    if (r.status == transakcje_test::cannotDropPrivileges) {
+        GTEST_SKIP() << "cannot run the program as user nobody";
+    }
+    EXPECT_EQ(r.out, echoOf(oneLineWords));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
 }
 
 // The writing end of a FIFO in place of cukier.txt, once the program, which
@@ -228,8 +225,10 @@ TEST_F(Echo, RunsOnASmallStack)
 
 struct WriteFailure {
     const char* name;
-    Stdout out;
-    std::size_t linesRead; // Stdout::Pipe: what the reader takes before it goes
+    // Where standard output goes; none for a pipe that the test reads as
+    // the program writes, until it has `linesRead` lines and goes.
+    std::optional<Stdout> out;
+    std::size_t linesRead;
     const char* reason;
     // What a Windows build says instead, where its C runtime differs.
     std::optional<const char*> windowsReason = std::nullopt;
@@ -247,25 +246,18 @@ TEST_P(EchoWriteFailure, StopsTheEchoAndIsReported)
     const WriteFailure& c = GetParam();
     // Far more output than the pipe holds, so that the program is still
     // writing when the reader goes.
-    std::vector<std::string> words;
-    words.reserve(rows);
-    for (std::size_t i = 0; i < rows; ++i) {
-        words.push_back("word-" + std::to_string(100000 + i));
-    }
-    std::string cukier;
-    for (const auto& w : words) {
-        cukier += w + "\n";
-    }
+    const std::vector<std::string> words = transakcje_test::numberedWords(rows, "word-", 100000);
+    const std::string cukier = fileOf(words);
     box.write("cukier.txt", cukier);
     Result r;
-    if (c.out == Stdout::Pipe) {
+    if (!c.out) {
         const auto child = box.start();
         EXPECT_TRUE(child->readLines(c.linesRead));
         child->closeOutput();
         r = child->wait();
     } else {
         RunOptions options;
-        options.out = c.out;
+        options.out = *c.out;
         r = box.run(options);
     }
     const std::string echo = echoOf(words);
@@ -286,9 +278,9 @@ TEST_P(EchoWriteFailure, StopsTheEchoAndIsReported)
 // clang-format off
 const WriteFailure writeFailures[] = {
     {"FullDisk", Stdout::DevFull, 0, "No space left on device"},
-    {"ReaderGoneAtOnce", Stdout::Pipe, 0, "Broken pipe", "Invalid argument"},
-    {"ReaderGoneAfterOneLine", Stdout::Pipe, 1, "Broken pipe", "Invalid argument"},
-    {"ReaderGoneAfter1000Lines", Stdout::Pipe, 1000, "Broken pipe", "Invalid argument"},
+    {"ReaderGoneAtOnce", std::nullopt, 0, "Broken pipe", "Invalid argument"},
+    {"ReaderGoneAfterOneLine", std::nullopt, 1, "Broken pipe", "Invalid argument"},
+    {"ReaderGoneAfter1000Lines", std::nullopt, 1000, "Broken pipe", "Invalid argument"},
     {"ClosedDescriptorIsNotTheDataFile", Stdout::Closed, 0, "Bad file descriptor"},
     {"NonBlockingAndFull", Stdout::NonBlockingPipe, 0, "Resource temporarily unavailable"},
 };

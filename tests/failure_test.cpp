@@ -44,18 +44,15 @@ std::vector<std::string> mixedWords()
     return words;
 }
 
-std::string fileOf(const std::vector<std::string>& words)
+// The walks' transactions, with line ends and runs of blanks among the words.
+std::string walkFile(const std::vector<std::string>& words)
 {
-    std::string file;
-    for (const auto& word : words) {
-        file += word + (file.size() % 7 == 0 ? "\n" : " ");
-    }
-    return file;
+    return transakcje_test::fileOf(words, {" ", "\n", "  ", "\t", "\r\n\n"});
 }
 
-// Whether `out` is the echo of the first k words, for some k, followed by
-// empty lines up to the full count.
-bool isEchoOfAPrefix(const std::string& out, const std::vector<std::string>& words)
+// How many words `out` echoes, when it is the echo of the first k words, for
+// some k, followed by empty lines up to the full count; -1 when it is not.
+long echoedPrefix(const std::string& out, const std::vector<std::string>& words)
 {
     const std::string eol = transakcje_test::eol();
     std::size_t taken = 0;
@@ -68,7 +65,7 @@ bool isEchoOfAPrefix(const std::string& out, const std::vector<std::string>& wor
     }
     const std::vector<std::string> prefix(words.begin(),
                                           words.begin() + static_cast<std::ptrdiff_t>(taken));
-    return out == echoOf(prefix);
+    return out == echoOf(prefix) ? static_cast<long>(taken) : -1;
 }
 
 // A price list that takes several reads, so that a read can fail while white
@@ -132,7 +129,7 @@ TEST_P(FailEachCall, ReportsItAgainstItsFileAndKeepsTheEcho)
 {
     const Walk& c = GetParam();
     const Sandbox box;
-    box.write("cukier.txt", fileOf(c.words));
+    box.write("cukier.txt", walkFile(c.words));
     box.write("cennik.txt", c.prices);
     const std::string echo = echoOf(c.words);
     const std::string priceError =
@@ -145,6 +142,7 @@ TEST_P(FailEachCall, ReportsItAgainstItsFileAndKeepsTheEcho)
     const std::string noStreams = "transakcje: Cannot allocate memory" + transakcje_test::eol();
 
     bool pastTheStart = false;
+    bool orderChecked = false;
     long n = 1;
     for (;; ++n) {
         SCOPED_TRACE(std::string(c.variable) + "=" + std::to_string(n));
@@ -183,14 +181,33 @@ TEST_P(FailEachCall, ReportsItAgainstItsFileAndKeepsTheEcho)
         } else {
             pastTheStart = true;
             EXPECT_EQ(at.file, "cukier.txt");
-            EXPECT_EQ(r.err, priceError + message(transakcje_test::cukierPath, c.reason));
-            EXPECT_TRUE(isEchoOfAPrefix(r.out, c.words)) << "not the echo of some first words";
+            const std::string error = message(transakcje_test::cukierPath, c.reason);
+            EXPECT_EQ(r.err, priceError + error);
+            const long echoed = echoedPrefix(r.out, c.words);
+            EXPECT_GE(echoed, 0) << "not the echo of some first words";
+            // Once, with both streams to one file, as on a terminal: the
+            // message comes in its place among the lines.
+            if (echoed > 0 && !orderChecked) {
+                orderChecked = true;
+                options.stderrToStdout = true;
+                const Result both = box.run(options);
+                fs::remove(fired);
+                std::size_t wordsBefore = 0;
+                for (long i = 0; i < echoed; ++i) {
+                    wordsBefore +=
+                        c.words[static_cast<std::size_t>(i)].size() + transakcje_test::eol().size();
+                }
+                EXPECT_EQ(both.out, priceError + r.out.substr(0, wordsBefore) + error +
+                                        r.out.substr(wordsBefore))
+                    << "the message is not in its place among the lines";
+            }
         }
         if (HasFailure()) {
             break;
         }
     }
     if (!HasFailure()) {
+        EXPECT_TRUE(orderChecked || c.words.size() < 2) << "no failure came among the lines";
         std::cout << "failed " << n - 1 << " calls, one a run\n";
     }
 }
@@ -221,7 +238,6 @@ struct Unreadable {
     const char* name;
     const char* file; // the one that is wrong
     Wrong wrong;
-    bool echoed; // whether the echo still holds the transactions
     const char* reason;
     // What a Windows build says; null for a row that skips under Wine.
     const char* windowsReason;
@@ -269,7 +285,8 @@ TEST_P(UnreadableFile, IsReportedAndTheEchoGoesOn)
     if (r.status == transakcje_test::cannotExec) {
         GTEST_SKIP() << "user nobody cannot start " << target().program;
     }
-    EXPECT_EQ(r.out, c.echoed ? echoOf(oneLineWords) : echoOf({}));
+    // A bad price list leaves the echo whole.
+    EXPECT_EQ(r.out, c.file == std::string("cennik.txt") ? echoOf(oneLineWords) : echoOf({}));
     EXPECT_EQ(r.err, message("./Dane_PR2/" + std::string(c.file),
                              target().windows ? c.windowsReason : c.reason));
     EXPECT_EQ(r.status, 1);
@@ -279,13 +296,13 @@ TEST_P(UnreadableFile, IsReportedAndTheEchoGoesOn)
 // The rows that Wine cannot make skip there (run_program.cpp).
 // clang-format off
 const Unreadable unreadableFiles[] = {
-    {"TransactionsMissing", "cukier.txt", Wrong::Missing, false, "No such file or directory", "No such file or directory"},
-    {"TransactionsFolder", "cukier.txt", Wrong::Folder, false, "Is a directory", "Permission denied"},
-    {"TransactionsNoRight", "cukier.txt", Wrong::NoRight, false, "Permission denied", nullptr},
-    {"TransactionsSelfLink", "cukier.txt", Wrong::SelfLink, false, "Too many levels of symbolic links", nullptr},
-    {"PriceListMissing", "cennik.txt", Wrong::Missing, true, "No such file or directory", "No such file or directory"},
-    {"PriceListFolder", "cennik.txt", Wrong::Folder, true, "Is a directory", "Permission denied"},
-    {"PriceListNoRight", "cennik.txt", Wrong::NoRight, true, "Permission denied", nullptr},
+    {"TransactionsMissing", "cukier.txt", Wrong::Missing, "No such file or directory", "No such file or directory"},
+    {"TransactionsFolder", "cukier.txt", Wrong::Folder, "Is a directory", "Permission denied"},
+    {"TransactionsNoRight", "cukier.txt", Wrong::NoRight, "Permission denied", nullptr},
+    {"TransactionsSelfLink", "cukier.txt", Wrong::SelfLink, "Too many levels of symbolic links", nullptr},
+    {"PriceListMissing", "cennik.txt", Wrong::Missing, "No such file or directory", "No such file or directory"},
+    {"PriceListFolder", "cennik.txt", Wrong::Folder, "Is a directory", "Permission denied"},
+    {"PriceListNoRight", "cennik.txt", Wrong::NoRight, "Permission denied", nullptr},
 };
 // clang-format on
 

@@ -39,9 +39,15 @@ Target& mutableTarget()
 // The user that a test of missing rights runs the program as.
 constexpr uid_t nobody = 65534;
 
+// Whether the program runs under qemu-user.
+bool underQemu()
+{
+    return !target().windows && !target().launcher.empty();
+}
+
 // In the child, between fork and exec: only async-signal-safe calls.
-// `pipeOut` is the write end of the output pipe for Stdout::Pipe.
-[[noreturn]] void execChild(const fs::path& dir, const RunOptions& options, Stdout out, int pipeOut,
+// `pipeOut`, when not -1, is the write end of the output pipe.
+[[noreturn]] void execChild(const fs::path& dir, const RunOptions& options, int pipeOut,
                             char* const* argv, char* const* envp)
 {
     if (chdir(dir.c_str()) != 0) {
@@ -49,26 +55,26 @@ constexpr uid_t nobody = 65534;
     }
     const int in = open("/dev/null", O_RDONLY);
     const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int fd = -1;
-    switch (out) {
-    case Stdout::File:
-        fd = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        break;
-    case Stdout::DevFull:
-        fd = open("/dev/full", O_WRONLY);
-        break;
-    case Stdout::Pipe:
-    case Stdout::NonBlockingPipe:
-        fd = pipeOut;
-        break;
-    case Stdout::Closed:
-        break;
+    const bool closed = pipeOut < 0 && options.out == Stdout::Closed;
+    int fd = pipeOut;
+    if (pipeOut < 0) {
+        switch (options.out) {
+        case Stdout::File:
+            fd = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            break;
+        case Stdout::DevFull:
+            fd = open("/dev/full", O_WRONLY);
+            break;
+        case Stdout::NonBlockingPipe: // run() passes the pipe
+        case Stdout::Closed:
+            break;
+        }
     }
-    if (in < 0 || err < 0 || (out != Stdout::Closed && fd < 0) || dup2(in, 0) < 0 ||
+    if (in < 0 || err < 0 || (!closed && fd < 0) || dup2(in, 0) < 0 ||
         dup2(options.stderrToStdout ? fd : err, 2) < 0 || (fd >= 0 && dup2(fd, 1) < 0)) {
         _exit(cannotSetUp);
     }
-    if (out == Stdout::Closed) {
+    if (closed) {
         close(1);
     }
     for (const int extra : {in, err, fd}) {
@@ -76,15 +82,17 @@ constexpr uid_t nobody = 65534;
             close(extra);
         }
     }
-    if (out == Stdout::Pipe) {
+    if (pipeOut >= 0) {
         // So that a write after the reader has gone fails with EPIPE,
         // which the program must report, in place of killing it.
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGPIPE, &ignore, nullptr);
     }
+    // qemu-user gives the program a stack of its own size (commandFor).
+    const rlim_t stack = underQemu() ? 0 : options.stack;
     for (const auto& [resource, bytes] :
-         {std::pair{RLIMIT_AS, options.addressSpace}, std::pair{RLIMIT_STACK, options.stack}}) {
+         {std::pair{RLIMIT_AS, options.addressSpace}, std::pair{RLIMIT_STACK, stack}}) {
         const rlimit limit{bytes, bytes};
         if (bytes != 0 && setrlimit(resource, &limit) != 0) {
             _exit(cannotSetUp);
@@ -116,10 +124,13 @@ Command commandFor(const RunOptions& options, const std::string& program)
     // The test's own settings replace inherited ones of the same name: of
     // two, the dynamic loader would take the last, getenv the first.
     c.env = options.env;
+    if (options.stack != 0 && underQemu()) {
+        c.env.push_back("QEMU_STACK_SIZE=" + std::to_string(options.stack));
+    }
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string var = *e;
         const std::string name = var.substr(0, var.find('=') + 1);
-        if (std::none_of(options.env.begin(), options.env.end(),
+        if (std::none_of(c.env.begin(), c.env.end(),
                          [&name](const std::string& own) { return own.rfind(name, 0) == 0; })) {
             c.env.push_back(var);
         }
@@ -167,7 +178,8 @@ const Target& target()
 
 namespace {
 
-enum class Platform : unsigned char { Wine, Qemu };
+// WineAsRoot: under Wine, with the tests run as root.
+enum class Platform : unsigned char { Wine, WineAsRoot, Qemu };
 
 struct Skip {
     Platform where;
@@ -175,8 +187,8 @@ struct Skip {
     const char* reason;
 };
 
-constexpr const char* asNobody = "Wine's prefix belongs to the user that made it, so the "
-                                 "program cannot run as another user";
+constexpr const char* asNobody = "the tests run as root, and Wine's prefix belongs to the user "
+                                 "that made it, so the program cannot run as another user";
 constexpr const char* fifo = "under Wine a FIFO reads as an empty file";
 
 const Skip skips[] = {
@@ -190,17 +202,26 @@ const Skip skips[] = {
      "Wine gives no way to limit the stack of a Windows program"},
     {Platform::Wine, "StandardOutput/EchoWriteFailure.StopsTheEchoAndIsReported/NonBlockingAndFull",
      "under Wine a write to a full pipe waits, non-blocking or not"},
-    {Platform::Wine, "Files/UnreadableFile.IsReportedAndTheEchoGoesOn/TransactionsNoRight",
+    {Platform::WineAsRoot, "Files/UnreadableFile.IsReportedAndTheEchoGoesOn/TransactionsNoRight",
      asNobody},
-    {Platform::Wine, "Files/UnreadableFile.IsReportedAndTheEchoGoesOn/PriceListNoRight", asNobody},
+    {Platform::WineAsRoot, "Files/UnreadableFile.IsReportedAndTheEchoGoesOn/PriceListNoRight",
+     asNobody},
+    {Platform::WineAsRoot, "Echo.ReadsDataFilesItHasNoRightToWrite", asNobody},
     {Platform::Wine, "Files/UnreadableFile.IsReportedAndTheEchoGoesOn/TransactionsSelfLink",
      "a Linux symbolic link is not a file a Windows user meets (Wine says Invalid argument)"},
 };
 
 bool isHere(Platform where)
 {
-    const Target& t = target();
-    return where == Platform::Wine ? t.windows : !t.windows && !t.launcher.empty();
+    switch (where) {
+    case Platform::Wine:
+        return target().windows;
+    case Platform::WineAsRoot:
+        return target().windows && geteuid() == 0;
+    case Platform::Qemu:
+        return underQemu();
+    }
+    return false;
 }
 
 } // namespace
@@ -244,7 +265,6 @@ bool setTarget(int argc, char** argv)
         } else if (value("--platform=", word)) {
             t.windows = word == "windows";
         } else if (!value("--program=", t.program) &&
-                   !value("--limitable-program=", t.limitableProgram) &&
                    !value("--faults-program=", t.faultsProgram)) {
             std::cerr << argv[0] << ": unknown option " << arg << '\n';
             return false;
@@ -277,6 +297,27 @@ std::string echoOf(const std::vector<std::string>& words)
         out += eol();
     }
     return out;
+}
+
+std::vector<std::string> numberedWords(std::size_t count, const std::string& prefix,
+                                       std::size_t first)
+{
+    std::vector<std::string> words;
+    words.reserve(count);
+    for (std::size_t i = first; i < first + count; ++i) {
+        words.push_back(prefix + std::to_string(i));
+    }
+    return words;
+}
+
+std::string fileOf(const std::vector<std::string>& words,
+                   const std::vector<std::string>& separators)
+{
+    std::string file;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        file += words[i] + separators[i % separators.size()];
+    }
+    return file;
 }
 
 Sandbox::Sandbox()
@@ -319,9 +360,7 @@ void Sandbox::write(const std::string& name, const std::string& bytes) const
 std::string Sandbox::programFor(const RunOptions& options) const
 {
     const Target& t = target();
-    const std::string& program = options.faults      ? t.faultsProgram
-                                 : options.limitable ? t.limitableProgram
-                                                     : t.program;
+    const std::string& program = options.faults ? t.faultsProgram : t.program;
     if (!options.unprivileged) {
         return program;
     }
@@ -338,7 +377,7 @@ std::string Sandbox::programFor(const RunOptions& options) const
     return copy.string();
 }
 
-pid_t Sandbox::spawn(const RunOptions& options, Stdout out, int pipeOut) const
+pid_t Sandbox::spawn(const RunOptions& options, int pipeOut) const
 {
     Command c = commandFor(options, programFor(options));
     const pid_t pid = fork();
@@ -346,7 +385,7 @@ pid_t Sandbox::spawn(const RunOptions& options, Stdout out, int pipeOut) const
         fail("fork");
     }
     if (pid == 0) {
-        execChild(dir_, options, out, pipeOut, c.argv.data(), c.envp.data());
+        execChild(dir_, options, pipeOut, c.argv.data(), c.envp.data());
     }
     return pid;
 }
@@ -373,7 +412,7 @@ Result Sandbox::run(const RunOptions& options) const
     if (options.out == Stdout::NonBlockingPipe) {
         const auto [in, out] = smallPipe();
         fcntl(out, F_SETFL, O_NONBLOCK);
-        const pid_t pid = spawn(options, Stdout::Pipe, out);
+        const pid_t pid = spawn(options, out);
         close(out);
         result.status = waitFor(pid);
         char chunk[4096];
@@ -383,7 +422,7 @@ Result Sandbox::run(const RunOptions& options) const
         }
         close(in);
     } else {
-        const pid_t pid = spawn(options, options.out, -1);
+        const pid_t pid = spawn(options, -1);
         result.status = waitFor(pid);
         result.out = slurp(dir_ / "stdout.txt");
     }
@@ -395,7 +434,7 @@ std::unique_ptr<Child> Sandbox::start(const RunOptions& options) const
 {
     // Small, so that the program cannot end before the reader goes.
     const auto [in, out] = smallPipe();
-    const pid_t pid = spawn(options, Stdout::Pipe, out);
+    const pid_t pid = spawn(options, out);
     close(out);
     return std::make_unique<Child>(pid, in, dir_);
 }

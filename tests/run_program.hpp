@@ -6,8 +6,6 @@
 //   --program=PATH            the program (required)
 //   --launcher=WORD           a word of the command that starts it, such as
 //                             wine; repeated for each word
-//   --limitable-program=PATH  a build of it that can run under a memory
-//                             limit; left out where none can
 //   --platform=windows        for a Windows build
 //   --faults-program=PATH     a build of it that fails its Nth read or
 //                             allocation when told to (fail_one_call.c)
@@ -29,7 +27,6 @@ namespace transakcje_test {
 struct Target {
     std::vector<std::string> launcher;
     std::string program;
-    std::string limitableProgram;
     std::string faultsProgram;
     bool windows = false;
 };
@@ -76,11 +73,20 @@ std::string message(const std::string& what, const std::string& reason);
 // up to `rows`.
 std::string echoOf(const std::vector<std::string>& words);
 
+// `count` words, `prefix` followed by the numbers from `first` on.
+std::vector<std::string> numberedWords(std::size_t count, const std::string& prefix = "w",
+                                       std::size_t first = 1);
+
+// A file of these words, each followed by the next of `separators` in turn.
+std::string fileOf(const std::vector<std::string>& words,
+                   const std::vector<std::string>& separators = {"\n"});
+
+// Standard output for Sandbox::run; Sandbox::start gives it a pipe that the
+// test reads as the program writes.
 enum class Stdout {
     File,            // a file, read once the program has ended
     DevFull,         // /dev/full: every write fails
     Closed,          // descriptor 1 closed at the start
-    Pipe,            // a small pipe, read by the test as the program writes (start())
     NonBlockingPipe, // a small pipe in non-blocking mode, read once the program has ended
 };
 
@@ -88,7 +94,6 @@ struct RunOptions {
     Stdout out = Stdout::File;
     rlim_t addressSpace = 0;      // bytes; 0 for no limit
     rlim_t stack = 0;             // bytes; 0 for the inherited limit
-    bool limitable = false;       // run the build that allows a memory limit
     bool faults = false;          // run the build that fails a call on request
     bool unprivileged = false;    // run as user nobody when the tests run as root
     bool stderrToStdout = false;  // as 2>&1: both streams into Result::out
@@ -108,8 +113,8 @@ struct Result {
     int status = -1; // exit status, or 128 + the signal that ended it
 };
 
-// A program started with Stdout::Pipe: the test reads its output as it comes,
-// and may stop reading and go away.
+// A program started by Sandbox::start: the test reads its output as it
+// comes, and may stop reading and go away.
 class Child {
 public:
     Child(pid_t pid, int out, std::filesystem::path dir)
@@ -158,16 +163,18 @@ public:
     // Writes Dane_PR2/name with exactly these bytes, readable by all.
     void write(const std::string& name, const std::string& bytes) const;
     [[nodiscard]] Result run(const RunOptions& options = {}) const;
-    // Starts the program with its output to a pipe (options.out is ignored).
+    // Starts the program with its output to a small pipe (options.out is
+    // ignored); SIGPIPE is ignored, so that a write after the reader has
+    // gone fails with EPIPE.
     [[nodiscard]] std::unique_ptr<Child> start(const RunOptions& options = {}) const;
 
 private:
     // The program to start: for a run as another user, a copy that user
     // can reach.
     [[nodiscard]] std::string programFor(const RunOptions& options) const;
-    // Forks and starts the program in the sandbox; `pipeOut` is the write
-    // end of the output pipe for Stdout::Pipe.
-    [[nodiscard]] pid_t spawn(const RunOptions& options, Stdout out, int pipeOut) const;
+    // Forks and starts the program in the sandbox; `pipeOut`, when not -1,
+    // is the write end of a pipe for its output, in place of options.out.
+    [[nodiscard]] pid_t spawn(const RunOptions& options, int pipeOut) const;
 
     std::filesystem::path dir_;
 };
