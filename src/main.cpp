@@ -8,17 +8,16 @@
 // runs out before standard output is set up, cuts the echo short.
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <fstream>
 #include <iostream>
 #include <istream>
 #include <iterator>
-#include <locale>
 #include <new>
 #include <string>
 
@@ -98,25 +97,17 @@ int main()
 
         // Ten integers, separated by white space in any layout.  The
         // character after the tenth is looked at, and nothing after it.
-        // Prices that the file does not give hold 0.
         int cennik[10] = {};
         const auto loadPrices = [&]() {
             if (!openForReading(cennikF, cennikPath)) {
                 return;
             }
-            const auto& ctype = std::use_facet<std::ctype<char>>(cennikF.getloc());
             // Whether the next character ends a word: white space or the
             // end of the file.  At the end of the file nothing is read.
             const auto atWordEnd = [&]() {
                 cennikF.clear(cennikF.rdstate() & ~std::ios::failbit);
                 const auto next = cennikF.peek();
-                return std::char_traits<char>::eq_int_type(next, std::char_traits<char>::eof()) ||
-                       ctype.is(std::ctype_base::space, std::char_traits<char>::to_char_type(next));
-            };
-            // A failed extraction stores the nearest limit when the number
-            // does not fit, and 0 when there is no number at all.
-            const auto outOfRange = [](int stored) {
-                return stored == INT_MAX || stored == INT_MIN;
+                return next == std::char_traits<char>::eof() || std::isspace(next) != 0;
             };
 
             // Editors on Windows start a file saved as UTF-8 with a byte
@@ -155,8 +146,10 @@ int main()
                     return reportErrno(cennikPath);
                 }
                 if (!tookNumber || !wholeWord) {
-                    const bool tooBig = !tookNumber && wholeWord && outOfRange(cennik[i]);
-                    cennik[i] = 0;
+                    // A failed extraction stores the nearest limit when the
+                    // number does not fit, and 0 when there is no number.
+                    const bool tooBig =
+                        !tookNumber && wholeWord && (cennik[i] == INT_MAX || cennik[i] == INT_MIN);
                     return report(cennikPath, tooBig ? "out of range" : "not an integer", i + 1);
                 }
             }
@@ -186,9 +179,6 @@ int main()
     } catch (const std::bad_alloc&) {
         // Nothing above is known to get here; a safety net all the same.
         report(nullptr, "Cannot allocate memory");
-        return 1;
-    } catch (const std::exception& e) {
-        report(nullptr, e.what());
         return 1;
     } catch (...) {
         report(nullptr, "unexpected error");
