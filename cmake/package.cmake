@@ -12,7 +12,7 @@ if(NOT TRANSAKCJE_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<> ]+>$")
   message(FATAL_ERROR "TRANSAKCJE_MAINTAINER is not Name <address>: ${TRANSAKCJE_MAINTAINER}")
 endif()
 
-find_program(TRANSAKCJE_GZIP gzip)
+find_program(TRANSAKCJE_GZIP gzip REQUIRED)
 
 # Writes `file` with `content`, leaving it as it is when it already holds
 # that, so that what is made from it is not made again.
@@ -51,22 +51,18 @@ else()
 
  -- ${TRANSAKCJE_MAINTAINER}  ${changelog_date}
 ")
-  if(TRANSAKCJE_GZIP)
-    # gzip -n: no name or time in the header.
-    foreach(file IN ITEMS ${man_page} ${changelog})
-      get_filename_component(name ${file} NAME)
-      add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${name}.gz
-        COMMAND ${TRANSAKCJE_GZIP} -9n -c ${file} > ${PROJECT_BINARY_DIR}/${name}.gz
-        DEPENDS ${file}
-        VERBATIM)
-      list(APPEND compressed ${PROJECT_BINARY_DIR}/${name}.gz)
-    endforeach()
-    add_custom_target(compressed_docs ALL DEPENDS ${compressed})
-    set(man_page ${PROJECT_BINARY_DIR}/transakcje.1.gz)
-    set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
-  else()
-    message(STATUS "transakcje: no gzip; the manual page and changelog are installed uncompressed")
-  endif()
+  # gzip -n: no name or time in the header.
+  foreach(file IN ITEMS ${man_page} ${changelog})
+    get_filename_component(name ${file} NAME)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${name}.gz
+      COMMAND ${TRANSAKCJE_GZIP} -9n -c ${file} > ${PROJECT_BINARY_DIR}/${name}.gz
+      DEPENDS ${file}
+      VERBATIM)
+    list(APPEND compressed ${PROJECT_BINARY_DIR}/${name}.gz)
+  endforeach()
+  add_custom_target(compressed_docs ALL DEPENDS ${compressed})
+  set(man_page ${PROJECT_BINARY_DIR}/transakcje.1.gz)
+  set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
   install(TARGETS transakcje RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -146,12 +142,14 @@ License: Expat
 %define clamp_mtime_to_source_date_epoch 1")
 endif()
 set(CPACK_PACKAGE_VENDOR "${TRANSAKCJE_AUTHORS}")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_STRIP_FILES ON)
-# `cpack --config CPackSourceConfig.cmake` packs the sources alone.
+# `cpack --config CPackSourceConfig.cmake` packs the sources alone, without
+# the build folders and git's own; the patterns are anchored to the source
+# folder, which may lie under a folder of any name.
+string(REGEX REPLACE "([][.*+?^$()|\\])" "\\\\\\1" source_regex "${PROJECT_SOURCE_DIR}")
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/[.]git/" "/build/")
+set(CPACK_SOURCE_IGNORE_FILES "^${source_regex}/[.]git/" "^${source_regex}/build/")
 
 # For the scripts below, which CPack runs.
 set(CPACK_TRANSAKCJE_SOURCE_DATE ${TRANSAKCJE_SOURCE_DATE})
@@ -159,7 +157,6 @@ find_program(CPACK_TRANSAKCJE_TAR NAMES gtar tar)
 set(CPACK_TRANSAKCJE_GZIP ${TRANSAKCJE_GZIP})
 find_program(CPACK_TRANSAKCJE_ZIP zip)
 set(CPACK_TRANSAKCJE_AR ${CMAKE_AR})
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-source-date.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-pre-build.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/reproducible-archives.cmake)
 include(CPack)
