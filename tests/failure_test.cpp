@@ -197,9 +197,11 @@ TEST_P(FailEachCall, ReportsItAgainstItsFileAndKeepsTheEcho)
                     wordsBefore +=
                         c.words[static_cast<std::size_t>(i)].size() + transakcje_test::eol().size();
                 }
-                EXPECT_EQ(both.out, priceError + r.out.substr(0, wordsBefore) + error +
-                                        r.out.substr(wordsBefore))
-                    << "the message is not in its place among the lines";
+                std::string inPlace = priceError;
+                inPlace += r.out.substr(0, wordsBefore);
+                inPlace += error;
+                inPlace += r.out.substr(wordsBefore);
+                EXPECT_EQ(both.out, inPlace) << "the message is not in its place among the lines";
             }
         }
         if (HasFailure()) {
