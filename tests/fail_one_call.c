@@ -1,6 +1,6 @@
-/* Linked into a test build of the program with GNU ld's --wrap for main,
- * read, fopen64, malloc, calloc and realloc, so that the tests can make one
- * of those calls fail and walk the program's failure paths one at a time.
+/* Linked into a test build of the program with GNU ld's --wrap for each call
+ * that it defines a __wrap_ of, so that the tests can make one of those calls
+ * fail and walk the program's failure paths one at a time.
  * The C++ runtime is linked in, and its file streams and operator new call
  * these too: on Linux (static or dynamic, with libstdc++ linked statically)
  * and on Windows alike.  Told by the environment:
@@ -46,13 +46,6 @@ FILE* __real_fopen64(const char* name, const char* mode);
 void* __real_malloc(size_t size);
 void* __real_calloc(size_t count, size_t size);
 void* __real_realloc(void* old, size_t size);
-
-int __wrap_main(int argc, char** argv, char** envp);
-read_result __wrap_read(int fd, void* buf, read_size count);
-FILE* __wrap_fopen64(const char* name, const char* mode);
-void* __wrap_malloc(size_t size);
-void* __wrap_calloc(size_t count, size_t size);
-void* __wrap_realloc(void* old, size_t size);
 
 enum { files = 256, name_size = 1024 };
 

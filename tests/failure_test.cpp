@@ -300,11 +300,11 @@ TEST_P(UnreadableFile, IsReportedAndTheEchoGoesOn)
 const Unreadable unreadableFiles[] = {
     {"TransactionsMissing", "cukier.txt", Wrong::Missing, "No such file or directory", "No such file or directory"},
     {"TransactionsFolder", "cukier.txt", Wrong::Folder, "Is a directory", "Permission denied"},
-    {"TransactionsNoRight", "cukier.txt", Wrong::NoRight, "Permission denied", nullptr},
+    {"TransactionsNoRight", "cukier.txt", Wrong::NoRight, "Permission denied", "Permission denied"},
     {"TransactionsSelfLink", "cukier.txt", Wrong::SelfLink, "Too many levels of symbolic links", nullptr},
     {"PriceListMissing", "cennik.txt", Wrong::Missing, "No such file or directory", "No such file or directory"},
     {"PriceListFolder", "cennik.txt", Wrong::Folder, "Is a directory", "Permission denied"},
-    {"PriceListNoRight", "cennik.txt", Wrong::NoRight, "Permission denied", nullptr},
+    {"PriceListNoRight", "cennik.txt", Wrong::NoRight, "Permission denied", "Permission denied"},
 };
 // clang-format on
 
