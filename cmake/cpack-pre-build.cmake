@@ -1,12 +1,8 @@
-# Run by CPack once the files are staged, before it packs them: the source
-# date for what CPack makes from here on (the Debian package reads
-# SOURCE_DATE_EPOCH), and the C locale for the tools it and the scripts run;
-# for the Debian package, the machine-readable copyright in place of the
-# licence and the lintian overrides that the build names, in Debian's place
-# for them; then modes that do not depend on the umask of whoever builds; for the RPM,
+# Run by CPack once the files are staged, before it packs them: for the
+# Debian package, the machine-readable copyright in place of the licence and
+# the lintian overrides that the build names, in Debian's place for them;
+# then modes that do not depend on the umask of whoever builds; for the RPM,
 # every time the source date, as rpm only lowers later ones to it.
-set(ENV{SOURCE_DATE_EPOCH} "${CPACK_TRANSAKCJE_SOURCE_DATE}")
-set(ENV{LC_ALL} C)
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 if(CPACK_GENERATOR STREQUAL "DEB")
   file(COPY_FILE "${CPACK_TRANSAKCJE_DEBIAN_COPYRIGHT}" "${root}/share/doc/${CPACK_PACKAGE_NAME}/copyright")
