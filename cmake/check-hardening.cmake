@@ -1,9 +1,13 @@
 # cmake -DPROGRAM=path [-DSTATIC=ON|OFF] [-DFORTIFY_PROBE=object] [-DDEBUG=ON]
+#       [-DCOMPILER=GNU|Clang]
 #       [-DREADELF=readelf -DOBJDUMP=objdump] -P check-hardening.cmake
 # Fails unless the program carries the hardening the build gives it, as read
 # from the linked file.  Works with GNU binutils and with LLVM's tools.
-#   Both: a stack canary in main; outside a Debug build, a probe compiled
-#     with the program's flags calls the checked memcpy (_FORTIFY_SOURCE).
+#   Both: a stack canary in main.  Outside a Debug build, _FORTIFY_SOURCE:
+#     the program built by GCC calls a checked function (__snprintf_chk);
+#     Clang proves the program's one such call safe, and MinGW-w64's
+#     snprintf is its own, so there only a probe compiled with the program's
+#     flags shows that they check what the compiler cannot prove safe.
 #   ELF (Linux): linked statically or dynamically as the build chose (STATIC),
 #     position independent (type DYN), full RELRO (GNU_RELRO and BIND_NOW),
 #     a stack that is not executable, the headers and read-only data outside
@@ -70,7 +74,8 @@ if(NOT magic STREQUAL "7f454c46")
   require("${main}" "__stack_chk_guard" "stack canary in main")
   if(NOT DEBUG AND FORTIFY_PROBE)
     run(probe ${OBJDUMP} -t ${FORTIFY_PROBE})
-    require("${probe}" "__memcpy_chk" "checked calls where the compiler cannot prove safety (_FORTIFY_SOURCE)")
+    require("${probe}" "__memcpy_chk"
+      "checked calls in a probe built with the program's flags (_FORTIFY_SOURCE), though the exe itself makes none")
   endif()
   return()
 endif()
@@ -137,7 +142,11 @@ if(enforced)
   endif()
 endif()
 
-if(NOT DEBUG AND FORTIFY_PROBE)
+if(NOT DEBUG AND COMPILER STREQUAL "GNU")
+  run(symbols ${READELF} -sW ${PROGRAM})
+  require("${symbols}" " __snprintf_chk\n" "checked calls in the program (_FORTIFY_SOURCE)")
+elseif(NOT DEBUG AND FORTIFY_PROBE)
   run(probe ${READELF} -sW ${FORTIFY_PROBE})
-  require("${probe}" "__memcpy_chk" "checked calls where the compiler cannot prove safety (_FORTIFY_SOURCE)")
+  require("${probe}" "__memcpy_chk"
+    "checked calls in a probe built with the program's flags (_FORTIFY_SOURCE); the program has none that ${COMPILER} cannot prove safe")
 endif()
