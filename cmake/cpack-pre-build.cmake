@@ -18,6 +18,10 @@ if(CPACK_GENERATOR STREQUAL "RPM")
   file(MAKE_DIRECTORY "${root}/share/licenses/${CPACK_PACKAGE_NAME}")
   file(RENAME "${root}/share/doc/${CPACK_PACKAGE_NAME}/copyright"
     "${root}/share/licenses/${CPACK_PACKAGE_NAME}/LICENSE")
+  if(EXISTS "${root}/share/doc/${CPACK_PACKAGE_NAME}/NOTICES.txt")
+    file(RENAME "${root}/share/doc/${CPACK_PACKAGE_NAME}/NOTICES.txt"
+      "${root}/share/licenses/${CPACK_PACKAGE_NAME}/NOTICES.txt")
+  endif()
 endif()
 execute_process(COMMAND chmod -R u=rwX,go=rX "${CPACK_TEMPORARY_DIRECTORY}" COMMAND_ERROR_IS_FATAL ANY)
 if(CPACK_GENERATOR STREQUAL "RPM")

@@ -13,6 +13,8 @@ if(NOT TRANSAKCJE_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<> ]+>$")
 endif()
 
 find_program(TRANSAKCJE_GZIP gzip REQUIRED)
+find_program(TRANSAKCJE_PYTHON python3 HINTS /usr/bin)
+find_program(TRANSAKCJE_DPKG_QUERY dpkg-query)
 
 # Writes `file` with `content`, leaving it as it is when it already holds
 # that, so that what is made from it is not made again.
@@ -31,14 +33,55 @@ the file has fewer words. Failures are reported on standard error, and the
 exit status says whether anything failed.")
 
 if(WIN32)
-  # What a Windows user unpacks: the program, its README and licence and the
-  # sample Dane_PR2 beside it, so that it runs from the unpacked folder as it
-  # is.
-  install(TARGETS transakcje RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE DESTINATION .)
+  set(platform windows-${TRANSAKCJE_PROCESSOR})
+else()
+  string(TOLOWER "${CMAKE_SYSTEM_NAME}-${TRANSAKCJE_PROCESSOR}" platform)
+endif()
+
+# The program as it ships: stripped, with the source date for the time that
+# strip writes into an exe's header.
+set(shipped ${PROJECT_BINARY_DIR}/shipped/${PROJECT_NAME}${CMAKE_EXECUTABLE_SUFFIX})
+add_custom_command(OUTPUT ${shipped}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/shipped
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${TRANSAKCJE_SOURCE_DATE}
+    ${CMAKE_STRIP} -o ${shipped} $<TARGET_FILE:transakcje>
+  DEPENDS transakcje
+  VERBATIM)
+add_custom_target(shipped ALL DEPENDS ${shipped})
+
+# What the program carries of others' code, read from its link: the notices
+# (NOTICES.txt), the SBOM beside the release files and in them, and the
+# packages' fields for it (cmake/bundled.py).  Needs dpkg and Python 3; not
+# for the sanitizer builds, which ship nowhere.
+set(TRANSAKCJE_SBOM ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-${platform}.cdx.json)
+set(notices ${PROJECT_BINARY_DIR}/NOTICES.txt)
+set(CPACK_TRANSAKCJE_BUNDLED ${PROJECT_BINARY_DIR}/bundled.cmake)
+if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
+  add_custom_command(OUTPUT ${TRANSAKCJE_SBOM} ${notices} ${CPACK_TRANSAKCJE_BUNDLED}
+    COMMAND ${TRANSAKCJE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/bundled.py
+      --map $<TARGET_FILE:transakcje>.map --program ${shipped}
+      --name ${PROJECT_NAME} --version ${PROJECT_VERSION} --platform ${platform}
+      --commit=${TRANSAKCJE_COMMIT} --date ${TRANSAKCJE_SOURCE_DATE}
+      --compiler ${CMAKE_CXX_COMPILER} --licence ${PROJECT_SOURCE_DIR}/LICENSE
+      --notices ${notices} --sbom ${TRANSAKCJE_SBOM} --cmake ${CPACK_TRANSAKCJE_BUNDLED}
+    DEPENDS ${shipped} ${PROJECT_SOURCE_DIR}/cmake/bundled.py ${PROJECT_SOURCE_DIR}/LICENSE
+    VERBATIM)
+  add_custom_target(bundled ALL DEPENDS ${TRANSAKCJE_SBOM} ${notices})
+  set(bundled_files ${notices} ${TRANSAKCJE_SBOM})
+elseif(NOT TRANSAKCJE_SANITIZE)
+  message(WARNING "transakcje: no dpkg-query or python3: the packages will not name the "
+    "libraries linked into the program, nor carry their notices and an SBOM")
+endif()
+
+if(WIN32)
+  # What a Windows user unpacks: the program, its README, licence and
+  # notices, its SBOM and the sample Dane_PR2 beside it, so that it runs from
+  # the unpacked folder as it is.
+  install(PROGRAMS ${shipped} DESTINATION .)
+  install(FILES README.md LICENSE ${bundled_files} DESTINATION .)
   install(DIRECTORY examples/Dane_PR2 DESTINATION .)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-windows-${TRANSAKCJE_PROCESSOR})
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${platform})
 else()
   include(GNUInstallDirs)
   set(man_page ${PROJECT_SOURCE_DIR}/transakcje.1)
@@ -63,18 +106,17 @@ else()
   add_custom_target(compressed_docs ALL DEPENDS ${compressed})
   set(man_page ${PROJECT_BINARY_DIR}/transakcje.1.gz)
   set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
-  install(TARGETS transakcje RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(PROGRAMS ${shipped} DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # Debian's place and name for a package's licence.
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
   # How to use it, and data to try it on.
-  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES README.md ${bundled_files} DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(DIRECTORY examples/Dane_PR2 DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
   set(CPACK_GENERATOR TGZ DEB RPM)
-  string(TOLOWER "${CMAKE_SYSTEM_NAME}-${TRANSAKCJE_PROCESSOR}" system)
-  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${system})
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${platform})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   # Debian's name for the architecture built for; CPack would take the one
   # dpkg runs on, which a cross build is not.
@@ -125,6 +167,9 @@ License: Expat
   set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/${CMAKE_INSTALL_MANDIR} /usr/${CMAKE_INSTALL_MANDIR}/man1 /usr/share/licenses)
   set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/${PROJECT_NAME}/LICENSE")
+  if(bundled_files)
+    list(APPEND CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/${PROJECT_NAME}/NOTICES.txt")
+  endif()
   # rpm takes a static PIE for a program that needs the dynamic loader.
   if(TRANSAKCJE_STATIC)
     set(CPACK_RPM_PACKAGE_AUTOREQ OFF)
@@ -144,7 +189,6 @@ License: Expat
 endif()
 set(CPACK_PACKAGE_VENDOR "${TRANSAKCJE_AUTHORS}")
 set(CPACK_PACKAGE_CHECKSUM SHA256)
-set(CPACK_STRIP_FILES ON)
 # `cpack --config CPackSourceConfig.cmake` packs the sources alone, without
 # the build folders and git's own; the patterns are anchored to the source
 # folder, which may lie under a folder of any name.
@@ -154,6 +198,7 @@ set(CPACK_SOURCE_IGNORE_FILES "^${source_regex}/[.]git/" "^${source_regex}/build
 
 # For the scripts below, which CPack runs.
 set(CPACK_TRANSAKCJE_SOURCE_DATE ${TRANSAKCJE_SOURCE_DATE})
+set(CPACK_TRANSAKCJE_STATIC ${TRANSAKCJE_STATIC})
 find_program(CPACK_TRANSAKCJE_TAR NAMES gtar tar)
 set(CPACK_TRANSAKCJE_GZIP ${TRANSAKCJE_GZIP})
 find_program(CPACK_TRANSAKCJE_ZIP zip)

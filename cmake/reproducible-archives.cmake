@@ -4,10 +4,15 @@
 #   tarball, zip   members in name order, every time the source date, owner
 #                  root, modes u=rwX,go=rX; gzip and zip store no name, time
 #                  or owner of their own
-#   Debian         CPack makes what is inside the same itself; only its outer
-#                  ar archive takes modes from the umask, so it is made again
+#   Debian         CPack makes what is inside the same itself; its control
+#                  gains the Static-Built-Using field, which CPack does not
+#                  know, as the build read it from the link; the outer ar
+#                  archive takes modes from the umask, so it is made again
 #                  by ar in its deterministic mode (owner 0, time 0, mode 644)
 set(date "${CPACK_TRANSAKCJE_SOURCE_DATE}")
+if(EXISTS "${CPACK_TRANSAKCJE_BUNDLED}")
+  include("${CPACK_TRANSAKCJE_BUNDLED}")
+endif()
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(NOT package MATCHES "\\.(tar\\.gz|zip|deb)$")
     continue()
@@ -22,6 +27,27 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     string(REPLACE "\n" ";" members "${members}")
     execute_process(COMMAND ${CPACK_TRANSAKCJE_AR} x "${package}"
       WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
+    if(CPACK_TRANSAKCJE_STATIC AND TRANSAKCJE_STATIC_BUILT_USING)
+      if(NOT members MATCHES "(^|;)control\\.tar\\.gz(;|$)")
+        message(FATAL_ERROR "${package}: no control.tar.gz among ${members}")
+      endif()
+      set(control "${work}/control")
+      file(MAKE_DIRECTORY "${control}")
+      execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ../control.tar.gz
+        WORKING_DIRECTORY "${control}" COMMAND_ERROR_IS_FATAL ANY)
+      file(GLOB control_files RELATIVE "${control}" "${control}/*")
+      list(SORT control_files)
+      list(TRANSFORM control_files PREPEND ./)
+      file(READ "${control}/control" fields)
+      string(REGEX REPLACE "\n+$" "" fields "${fields}")
+      file(WRITE "${control}/control" "${fields}\nStatic-Built-Using: ${TRANSAKCJE_STATIC_BUILT_USING}\n")
+      execute_process(COMMAND chmod -R u=rwX,go=rX . WORKING_DIRECTORY "${control}" COMMAND_ERROR_IS_FATAL ANY)
+      execute_process(
+        COMMAND ${CPACK_TRANSAKCJE_TAR} --format=gnu --owner=0 --group=0 --numeric-owner
+          --mtime=@${date} --no-recursion -cf - . ${control_files}
+        COMMAND ${CPACK_TRANSAKCJE_GZIP} -9n
+        WORKING_DIRECTORY "${control}" OUTPUT_FILE "${work}/control.tar.gz" COMMAND_ERROR_IS_FATAL ANY)
+    endif()
     file(REMOVE "${package}")
     # In the order they were in: debian-binary must come first.
     execute_process(COMMAND ${CPACK_TRANSAKCJE_AR} rcD "${package}" ${members}

@@ -1,0 +1,323 @@
+#!/usr/bin/python3
+"""What a statically linked program carries of others' code, from its link.
+
+Reads the linker's map of the program, takes every archive that gave the link
+a member and every object file it loaded, asks dpkg which Debian package owns
+each, and writes
+  the notices: each component's name, version, Debian package, source package,
+    licence and where its source is, then its licence and copyright notices
+    from the package's own copyright file (for a machine-readable one, only
+    the parts that are linked in);
+  a CycloneDX 1.6 SBOM of the program: its version, commit and hashes, each
+    linked component with its package URL and licence, the build tools;
+  a CMake file with the Debian Static-Built-Using field and the RPM
+    Provides: bundled(...) list.
+Everything comes from the build machine and the source date: two builds of one
+commit with one toolchain give the same bytes.
+"""
+import argparse
+import datetime
+import fnmatch
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import uuid
+
+# What each toolchain package is, by its binary package's name: the
+# component's name, its licence (SPDX), and where its copyright file is
+# machine-readable, the Files patterns of the parts that are linked in.  A
+# package that the link takes and this table does not know stops the build,
+# so that a new component is looked at before it ships.
+GCC_LICENCE = "GPL-3.0-or-later WITH GCC-exception-3.1"
+COMPONENTS = [
+    (r"libc6-dev(-.+-cross)?", "glibc", "LGPL-2.1-or-later", None),
+    (r"libstdc\+\+-[0-9]+-dev(-.+-cross)?", "libstdc++", GCC_LICENCE, None),
+    (r"libgcc-[0-9]+-dev(-.+-cross)?", "libgcc", GCC_LICENCE, None),
+    (r"g\+\+-mingw-w64-.+", "libstdc++", GCC_LICENCE, None),
+    (r"gcc-mingw-w64-.+", "libgcc", GCC_LICENCE, None),
+    (r"mingw-w64-.+-dev", "mingw-w64-crt", "ZPL-2.1", ["*", "mingw-w64-crt/*"]),
+]
+LGPL = re.compile(r"\bLGPL-")
+
+
+def fail(message):
+    sys.exit("bundled.py: " + message)
+
+
+def run(*command, stdin=None):
+    result = subprocess.run(command, input=stdin, capture_output=True, text=True,
+                            env=dict(os.environ, LC_ALL="C"), check=False)
+    if result.returncode != 0:
+        fail(" ".join(command) + " failed: " + result.stderr.strip())
+    return result.stdout
+
+
+def linked_files(map_path):
+    """The toolchain's files that the link took something from."""
+    archives, objects = set(), set()
+    in_members = loads = False
+    with open(map_path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if line.startswith("Archive member included"):
+                in_members = True
+                continue
+            if in_members and re.match(r"^(Discarded|Allocating common|Memory Configuration)", line):
+                in_members = False
+            if in_members:
+                m = re.match(r"^(/\S+?\.a)\(", line)
+                if m:
+                    archives.add(os.path.normpath(m.group(1)))
+            m = re.match(r"^LOAD (\S+)$", line.rstrip("\n"))
+            if m:
+                loads = True
+                if m.group(1).startswith("/") and m.group(1).endswith(".o"):
+                    objects.add(os.path.normpath(m.group(1)))
+    if not loads:
+        fail(map_path + ": not a link map of GNU ld")
+    return sorted(archives | objects)
+
+
+def owner(path):
+    """The package (with its architecture) that owns path, or None."""
+    for candidate in dict.fromkeys([path, os.path.realpath(path)]):
+        result = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True,
+                                text=True, env=dict(os.environ, LC_ALL="C"), check=False)
+        if result.returncode == 0:
+            # "libc6-dev:amd64: /usr/lib/x86_64-linux-gnu/libc.a"
+            return result.stdout.splitlines()[0].split(": ", 1)[0]
+    return None
+
+
+def package_info(package):
+    fields = run("dpkg-query", "-W", "-f",
+                 "${Package}\t${Architecture}\t${Version}\t${source:Package}\t${source:Version}",
+                 package).split("\t")
+    return dict(zip(["package", "arch", "version", "source", "source_version"], fields))
+
+
+def upstream(version):
+    version = version.split(":", 1)[-1]
+    return re.sub(r"-[^-]*$", "", version)
+
+
+def cut_copyright(text, parts):
+    """A machine-readable copyright file cut to the stanzas of `parts`, with
+    the stand-alone licences that those name."""
+    stanzas = re.split(r"\n\s*\n", text.strip())
+    header, kept, licences = stanzas[0], [], {}
+    for stanza in stanzas[1:]:
+        m = re.match(r"^Files:\s*(.*?)\n(?=\S)", stanza, re.S)
+        if m:
+            patterns = m.group(1).split()
+            if any(fnmatch.fnmatch(p, part) for p in patterns for part in parts):
+                kept.append(stanza)
+        elif stanza.startswith("License:"):
+            licences[stanza.split("\n", 1)[0][len("License:"):].strip()] = stanza
+    named = set()
+    for stanza in kept:
+        for m in re.finditer(r"^License:\s*(.+)$", stanza, re.M):
+            named.update(w for w in re.split(r"\s+(?:and|or|with)\s+|,\s*", m.group(1)) if w)
+    kept += [licences[n] for n in sorted(named) if n in licences]
+    return "\n\n".join([header] + kept) + "\n"
+
+
+def tool(path, role):
+    package = owner(path)
+    if package is None:
+        return None
+    info = package_info(package)
+    return {"type": "application", "name": info["package"].split(":")[0],
+            "version": info["version"], "purl": purl(info),
+            "description": "{}: {}".format(role, path)}
+
+
+def purl(info):
+    version = info["version"].replace("+", "%2B").replace(":", "%3A")
+    return "pkg:deb/debian/{}@{}?arch={}&distro=debian-{}".format(
+        info["package"].split(":")[0], version, info["arch"], debian_release())
+
+
+def debian_release():
+    try:
+        with open("/etc/os-release", encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("VERSION_ID="):
+                    return line.split("=", 1)[1].strip().strip('"')
+    except OSError:
+        pass
+    return "unknown"
+
+
+def main():
+    p = argparse.ArgumentParser()
+    for option in ("map", "program", "name", "version", "platform", "commit", "date",
+                   "compiler", "licence", "notices", "sbom", "cmake"):
+        p.add_argument("--" + option, required=option != "commit", default="")
+    a = p.parse_args()
+
+    components = {}
+    for path in linked_files(a.map):
+        package = owner(path)
+        if package is None:
+            if path.startswith("/usr/"):
+                fail(path + " is linked in, but no package owns it")
+            continue
+        components.setdefault(package, []).append(path)
+
+    found = []
+    for package, paths in sorted(components.items()):
+        info = package_info(package)
+        bare = info["package"].split(":")[0]
+        for regex, name, licence, parts in COMPONENTS:
+            if re.fullmatch(regex, bare):
+                break
+        else:
+            fail("the link takes {} from {}, which cmake/bundled.py does not know: "
+                 "add its licence there".format(", ".join(paths), bare))
+        copyright_file = os.path.realpath("/usr/share/doc/{}/copyright".format(bare))
+        with open(copyright_file, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        if parts and text.startswith("Format:"):
+            text = cut_copyright(text, parts)
+        found.append(dict(info, name=name, licence=licence, files=paths, copyright=text,
+                          copyright_file=copyright_file, cut=bool(parts)))
+
+    with open(a.program, "rb") as f:
+        program = f.read()
+    sha256 = hashlib.sha256(program).hexdigest()
+    sha512 = hashlib.sha512(program).hexdigest()
+    date = datetime.datetime.fromtimestamp(int(a.date), datetime.timezone.utc)
+    timestamp = date.strftime("%Y-%m-%dT%H:%M:%SZ")
+
+    # The notices.
+    out = []
+    out.append("{} {}, for {}: the code of others that it carries\n".format(
+        a.name, a.version, a.platform))
+    out.append(
+        "The program is linked statically: besides its own code (MIT licence, below)\n"
+        "it holds parts of the libraries named here, taken from the Debian packages\n"
+        "that the build machine had, as its linker's map shows.\n")
+    for c in found:
+        out.append("-" * 72 + "\n")
+        out.append("{name} {version}\n".format(**c))
+        out.append("  Debian package: {package} {version} ({arch})\n".format(**c))
+        out.append("  Debian source package: {source} {source_version}\n".format(**c))
+        out.append("  Licence (SPDX): {licence}\n".format(**c))
+        out.append("  Linked in from: {}\n".format(", ".join(c["files"])))
+        out.append("  Source: apt-get source {source}={source_version}, or\n"
+                   "    https://snapshot.debian.org/package/{source}/{quoted}/\n".format(
+                       quoted=c["source_version"].replace("+", "%2B"), **c))
+        cross = re.fullmatch(r"(.+)cross[0-9]+", c["version"])
+        if cross:
+            # A cross package of Debian 12 is built from the native source
+            # package of the version its own version starts with.
+            native = "glibc" if c["name"] == "glibc" else "gcc-" + re.search(
+                r"-([0-9]+)-dev", c["package"]).group(1)
+            out.append("    {source} builds it from Debian's {native} {version} source\n"
+                       "    (apt-get source {native}={version})\n".format(
+                           source=c["source"], native=native, version=cross.group(1)))
+        if LGPL.search(c["licence"]):
+            out.append(
+                "  Relinking: this library is under the LGPL. To link the program with a\n"
+                "    changed copy of it, take the program's source at the commit below,\n"
+                "    install the changed library in place of the package above and\n"
+                "    build the program as its README says. The build is reproducible:\n"
+                "    with the library unchanged, it gives these very bytes.\n"
+                "    Commit: {commit}\n".format(commit=a.commit or "that of release " + a.version))
+    out.append("-" * 72 + "\n")
+    out.append("The licence of {} itself:\n\n".format(a.name))
+    with open(a.licence, encoding="utf-8") as f:
+        out.append(f.read())
+    shown = {}
+    for c in found:
+        out.append("\n" + "=" * 72 + "\n")
+        if c["copyright_file"] in shown:
+            out.append("{}: the same as for {} above\n".format(c["name"], shown[c["copyright_file"]]))
+            continue
+        shown[c["copyright_file"]] = c["name"]
+        out.append("{name}: {copyright_file}{note}\n\n".format(
+            note=", the parts linked in" if c["cut"] else "", **c))
+        out.append(c["copyright"].rstrip("\n") + "\n")
+    with open(a.notices, "w", encoding="utf-8") as f:
+        f.write("".join(out))
+
+    # The SBOM, its serial number made from its content.
+    ref = "{}@{}".format(a.name, a.version)
+    properties = [{"name": "transakcje:platform", "value": a.platform}]
+    if a.commit:
+        properties.append({"name": "transakcje:commit", "value": a.commit})
+    library_components = []
+    for c in found:
+        library_components.append({
+            "type": "library",
+            "bom-ref": purl(c),
+            "name": c["name"],
+            "version": c["version"],
+            "purl": purl(c),
+            "licenses": [{"expression": c["licence"]}],
+            "scope": "required",
+            "properties": [
+                {"name": "transakcje:linkage", "value": "static"},
+                {"name": "transakcje:debian-source",
+                 "value": "{} {}".format(c["source"], c["source_version"])},
+            ] + [{"name": "transakcje:linked-from", "value": path} for path in c["files"]],
+        })
+    tools = []
+    linker = run(a.compiler, "-print-prog-name=ld").strip()
+    linker = linker if os.path.isabs(linker) else shutil.which(linker)
+    for path, role in [
+            (os.path.realpath(a.compiler), "compiler"),
+            (os.path.realpath(linker) if linker else None, "linker"),
+            (headers(a.compiler), "C library headers")]:
+        entry = tool(path, role) if path else None
+        if entry is not None:
+            tools.append(entry)
+    bom = {
+        "bomFormat": "CycloneDX",
+        "specVersion": "1.6",
+        "serialNumber": "",
+        "version": 1,
+        "metadata": {
+            "timestamp": timestamp,
+            "tools": {"components": tools},
+            "component": {
+                "type": "application",
+                "bom-ref": ref,
+                "name": a.name,
+                "version": a.version,
+                "hashes": [{"alg": "SHA-256", "content": sha256},
+                           {"alg": "SHA-512", "content": sha512}],
+                "licenses": [{"license": {"id": "MIT"}}],
+                "properties": properties,
+            },
+        },
+        "components": library_components,
+        "dependencies": [{"ref": ref, "dependsOn": [c["bom-ref"] for c in library_components]}],
+    }
+    body = json.dumps(bom, indent=2, sort_keys=True)
+    bom["serialNumber"] = "urn:uuid:" + str(uuid.uuid5(uuid.NAMESPACE_URL, body))
+    with open(a.sbom, "w", encoding="utf-8") as f:
+        f.write(json.dumps(bom, indent=2) + "\n")
+
+    sources = sorted({"{} (= {})".format(c["source"], c["source_version"]) for c in found})
+    provides = sorted({"bundled({}) = {}".format(c["name"], upstream(c["version"])) for c in found})
+    with open(a.cmake, "w", encoding="utf-8") as f:
+        f.write('set(TRANSAKCJE_STATIC_BUILT_USING "{}")\n'.format(", ".join(sources)))
+        f.write('set(TRANSAKCJE_BUNDLED_PROVIDES "{}")\n'.format(", ".join(provides)))
+
+
+def headers(compiler):
+    """The C library's stdio.h as the compiler finds it."""
+    deps = run(compiler, "-x", "c", "-M", "-", stdin="#include <stdio.h>\n")
+    for word in deps.replace("\\\n", " ").split():
+        if word.endswith("/stdio.h"):
+            return os.path.realpath(word)
+    return None
+
+
+if __name__ == "__main__":
+    main()
