@@ -144,7 +144,7 @@ endif()
 
 if(NOT DEBUG AND COMPILER STREQUAL "GNU")
   run(symbols ${READELF} -sW ${PROGRAM})
-  require("${symbols}" " __snprintf_chk\n" "checked calls in the program (_FORTIFY_SOURCE)")
+  require("${symbols}" " __snprintf_chk(@[^\n]*)?\n" "checked calls in the program (_FORTIFY_SOURCE)")
 elseif(NOT DEBUG AND FORTIFY_PROBE)
   run(probe ${READELF} -sW ${FORTIFY_PROBE})
   require("${probe}" "__memcpy_chk"
