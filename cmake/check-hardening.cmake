@@ -1,5 +1,5 @@
-# cmake -DPROGRAM=path [-DSTATIC=ON|OFF] [-DFORTIFY_PROBE=object] [-DDEBUG=ON]
-#       [-DCOMPILER=GNU|Clang]
+# cmake -DPROGRAM=path [-DSTATIC=ON|OFF] [-DSTATIC_PIE=ON|OFF]
+#       [-DFORTIFY_PROBE=object] [-DDEBUG=ON] [-DCOMPILER=GNU|Clang]
 #       [-DREADELF=readelf -DOBJDUMP=objdump] -P check-hardening.cmake
 # Fails unless the program carries the hardening the build gives it, as read
 # from the linked file.  Works with GNU binutils and with LLVM's tools.
@@ -9,11 +9,13 @@
 #     snprintf is its own, so there only a probe compiled with the program's
 #     flags shows that they check what the compiler cannot prove safe.
 #   ELF (Linux): linked statically or dynamically as the build chose (STATIC),
-#     position independent (type DYN), full RELRO (GNU_RELRO and BIND_NOW),
+#     position independent (type DYN) unless it is a static program of a
+#     target whose C library has no static PIE (STATIC_PIE off), read-only
+#     relocations (GNU_RELRO) and, for a PIE, binding at start (BIND_NOW),
 #     a stack that is not executable, the headers and read-only data outside
 #     the executable segments (-z separate-code); control-flow protection
-#     marks at main: endbr64 on x86-64 (-fcf-protection), a signed return
-#     address on aarch64 (-mbranch-protection).  Whether the kernel can
+#     marks at main: endbr64 on x86-64 and endbr32 on i386 (-fcf-protection),
+#     a signed return address on aarch64 (-mbranch-protection).  Whether the kernel can
 #     enforce them follows from the program's GNU property note, and is said
 #     either way.
 #   PE (Windows): ASLR with high entropy, and DEP (DllCharacteristics); no
@@ -101,9 +103,17 @@ if(DEFINED STATIC)
   endif()
 endif()
 message(STATUS "${PROGRAM}: linked ${linked}")
-require("${header}" "Type: +DYN" "position independence (type DYN)")
+if(linked STREQUAL "statically" AND DEFINED STATIC_PIE AND NOT STATIC_PIE)
+  if(NOT header MATCHES "Type: +EXEC")
+    message(FATAL_ERROR "${PROGRAM}: not the plain static program that the build links")
+  endif()
+  message(STATUS "${PROGRAM}: position independence: no, a plain static program, "
+    "as this target's C library offers no static PIE (no rcrt1.o)")
+else()
+  require("${header}" "Type: +DYN" "position independence (type DYN)")
+  require("${dynamic}" "BIND_NOW|Flags:[^\n]* NOW" "binding at start (BIND_NOW)")
+endif()
 require("${segments}" "GNU_RELRO" "read-only relocations (GNU_RELRO)")
-require("${dynamic}" "BIND_NOW|Flags:[^\n]* NOW" "binding at start (BIND_NOW)")
 require("${segments}" "GNU_STACK[^\n]* RW  " "stack that is not executable")
 
 # The program headers and the section lists of the segments, in one order.
@@ -124,12 +134,23 @@ if(header MATCHES "Machine: +Advanced Micro Devices X86-64")
   require("${main}" "<main>:\n+[^\n]*endbr64" "indirect branch mark at main (-fcf-protection)")
   set(enforced "x86 feature: [^\n]*IBT, SHSTK")
   set(marks "endbr64 marks")
+elseif(header MATCHES "Machine: +Intel 80386")
+  require("${main}" "%gs:(0x14|20)" "stack canary in main")
+  require("${main}" "<main>:\n+[^\n]*endbr32" "indirect branch mark at main (-fcf-protection)")
+  set(enforced "x86 feature: [^\n]*IBT, SHSTK")
+  set(marks "endbr32 marks")
 elseif(header MATCHES "Machine: +AArch64")
   require("${main}" "__stack_chk_guard|__stack_chk_fail" "stack canary in main")
   require("${main}" "<main>:\n+[^\n]*(paciasp|hint\t#0x19|hint\t#25|bti)"
     "return address signing at main (-mbranch-protection)")
   set(enforced "AArch64 feature: [^\n]*BTI, PAC")
   set(marks "pointer authentication and BTI marks")
+else()
+  # Other processors keep the canary elsewhere, but main that checks one
+  # calls the C library's handler of a smashed stack.
+  require("${main}" "__stack_chk_fail|__stack_chk_guard" "stack canary in main")
+  message(STATUS "${PROGRAM}: control-flow protection marks: none, "
+    "as GCC has no such protection for this processor")
 endif()
 if(enforced)
   if(notes MATCHES "${enforced}")

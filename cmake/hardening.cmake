@@ -12,11 +12,13 @@
 #                          packed where the linker can.  Reproducibility: no
 #                          build path, compiler name or link time in the
 #                          files.  The static link, where it is chosen.
-#   TRANSAKCJE_STATIC      link statically: on by default where the toolchain
-#                          can link a static PIE (a static program on
-#                          Windows), off for the sanitizer builds.  Elsewhere
-#                          the program is a dynamic PIE, which keeps the
-#                          address randomisation a non-PIE static one would lose.
+#   TRANSAKCJE_STATIC      link statically: on by default wherever the
+#                          toolchain can (off for the sanitizer builds): a
+#                          static PIE where the C library has one (rcrt1.o),
+#                          else a plain static program, which is not position
+#                          independent (TRANSAKCJE_STATIC_PIE says which); a
+#                          static exe on Windows.  Where it cannot, the
+#                          program is a dynamic PIE.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckPIESupported)
@@ -28,30 +30,46 @@ endif()
 add_library(transakcje_build_flags INTERFACE)
 set(transakcje_probe "#include <iostream>\nint main() { std::cout << 1 << std::endl; }\n")
 
-# What a static link takes: a static PIE on ELF, a static exe on Windows.
+# What a static link takes: a static PIE on ELF where the C library has
+# one, else a plain static program; a static exe on Windows.  Probed in the
+# sanitizer builds too, whose test build of the program is linked as the
+# release one is.
+set(CMAKE_REQUIRED_QUIET ON)
 if(WIN32)
   set(transakcje_static_compile "")
   set(transakcje_static_link -static)
+  set(CMAKE_REQUIRED_LINK_OPTIONS ${transakcje_static_link})
+  check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC)
+  set(TRANSAKCJE_STATIC_PIE OFF)
 else()
-  set(transakcje_static_compile -fPIE)
-  set(transakcje_static_link -static-pie)
+  set(CMAKE_REQUIRED_FLAGS -fPIE)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+  check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC_PIE)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(TRANSAKCJE_CAN_LINK_STATIC_PIE)
+    set(transakcje_static_compile -fPIE)
+    set(transakcje_static_link -static-pie)
+    set(TRANSAKCJE_CAN_LINK_STATIC ON)
+  else()
+    set(transakcje_static_compile "")
+    set(transakcje_static_link -static)
+    set(CMAKE_REQUIRED_LINK_OPTIONS ${transakcje_static_link})
+    check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC)
+  endif()
+  set(TRANSAKCJE_STATIC_PIE ${TRANSAKCJE_CAN_LINK_STATIC_PIE})
 endif()
-
-# Probed in the sanitizer builds too, whose test build of the program is
-# linked as the release one is.
-set(CMAKE_REQUIRED_QUIET ON)
-set(CMAKE_REQUIRED_FLAGS ${transakcje_static_compile})
-set(CMAKE_REQUIRED_LINK_OPTIONS ${transakcje_static_link})
-check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC)
-unset(CMAKE_REQUIRED_FLAGS)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
 unset(CMAKE_REQUIRED_QUIET)
 if(TRANSAKCJE_CAN_LINK_STATIC AND NOT TRANSAKCJE_SANITIZE)
   set(transakcje_static_default ON)
+  if(NOT WIN32 AND NOT TRANSAKCJE_STATIC_PIE)
+    message(STATUS "transakcje: this target's C library has no static PIE; "
+      "linking a plain static program, which is not position independent")
+  endif()
 else()
   set(transakcje_static_default OFF)
   if(NOT TRANSAKCJE_SANITIZE)
-    message(STATUS "transakcje: this toolchain cannot link a static PIE; linking dynamically, as a PIE")
+    message(STATUS "transakcje: this toolchain cannot link statically; linking dynamically, as a PIE")
   endif()
 endif()
 option(TRANSAKCJE_STATIC
@@ -61,7 +79,7 @@ if(TRANSAKCJE_STATIC AND TRANSAKCJE_SANITIZE)
   message(FATAL_ERROR "the sanitizer builds cannot be linked statically: leave TRANSAKCJE_STATIC off")
 endif()
 if(TRANSAKCJE_STATIC AND NOT TRANSAKCJE_CAN_LINK_STATIC)
-  message(FATAL_ERROR "this toolchain cannot link the program statically as a PIE: leave TRANSAKCJE_STATIC off")
+  message(FATAL_ERROR "this toolchain cannot link the program statically: leave TRANSAKCJE_STATIC off")
 endif()
 
 # No build folder in the files, so that two checkouts build the same bytes.

@@ -118,19 +118,34 @@ else()
   set(CPACK_GENERATOR TGZ DEB RPM)
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${platform})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  # Debian's name for the architecture built for; CPack would take the one
-  # dpkg runs on, which a cross build is not.
-  if(TRANSAKCJE_PROCESSOR MATCHES "^(aarch64|arm64)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-  elseif(TRANSAKCJE_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+  # Debian's and rpm's names for the architecture built for, from its row of
+  # cmake/platforms.cmake; CPack would take those of the machine it runs on,
+  # which a cross build is not.
+  if(TRANSAKCJE_LINUX_DEB)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TRANSAKCJE_LINUX_DEB})
   endif()
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TRANSAKCJE_MAINTAINER}")
   # A static program needs no other package; a dynamic one, those that
   # dpkg-shlibdeps finds.
   if(TRANSAKCJE_STATIC)
-    set(CPACK_TRANSAKCJE_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides)
+    # What lintian says of a static program that is intended, or wrong
+    # about it: cmake/lintian-overrides, and one line for the kind of link.
+    if(TRANSAKCJE_STATIC_PIE)
+      set(kind "# lintian takes a static PIE, whose ELF type is that of a shared library, for
+# a shared library that names no C library it needs; it is a program, and
+# needs none.
+transakcje: shared-library-lacks-prerequisites [usr/bin/transakcje]
+")
+    else()
+      set(kind "# Linked statically on purpose, so that it runs wherever it is copied; this
+# target's C library has no static PIE.
+transakcje: statically-linked-binary [usr/bin/transakcje]
+")
+    endif()
+    file(READ ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides common)
+    set(CPACK_TRANSAKCJE_LINTIAN_OVERRIDES ${PROJECT_BINARY_DIR}/lintian-overrides)
+    transakcje_write_if_changed(${CPACK_TRANSAKCJE_LINTIAN_OVERRIDES} "${kind}${common}")
   else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   endif()
@@ -158,7 +173,11 @@ License: Expat
   # The RPM: named by rpm itself, for the processor built for, owning only
   # its own folders, with a changelog of the release on the source date.
   set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
-  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${TRANSAKCJE_PROCESSOR})
+  if(TRANSAKCJE_LINUX_RPM)
+    set(CPACK_RPM_PACKAGE_ARCHITECTURE ${TRANSAKCJE_LINUX_RPM})
+  else()
+    set(CPACK_RPM_PACKAGE_ARCHITECTURE ${TRANSAKCJE_PROCESSOR})
+  endif()
   set(CPACK_RPM_PACKAGE_RELEASE 1)
   set(CPACK_RPM_PACKAGE_LICENSE MIT)
   set(CPACK_RPM_PACKAGE_GROUP "Applications/Text")
