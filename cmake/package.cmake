@@ -170,6 +170,17 @@ License: Expat
  ${licence_text}
 ")
 
+  # rpmlint's filters for this build (cmake/rpmlintrc): an unused one is an
+  # error to rpmlint, so the line for a plain static program only for one.
+  file(READ ${PROJECT_SOURCE_DIR}/cmake/rpmlintrc rpmlint_filters)
+  if(TRANSAKCJE_STATIC AND NOT TRANSAKCJE_STATIC_PIE)
+    string(APPEND rpmlint_filters "# This target's C library has no static PIE: the static program cannot be
+# position independent.
+addFilter(r\"position-independent-executable-suggested /usr/bin/transakcje\")
+")
+  endif()
+  transakcje_write_if_changed(${PROJECT_BINARY_DIR}/rpmlintrc "${rpmlint_filters}")
+
   # The RPM: named by rpm itself, for the processor built for, owning only
   # its own folders, with a changelog of the release on the source date.
   set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
