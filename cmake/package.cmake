@@ -82,6 +82,22 @@ if(WIN32)
   install(DIRECTORY examples/Dane_PR2 DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${platform})
+  # The installer, beside the zip; for the tests, one of an earlier version
+  # that it upgrades.
+  include(${PROJECT_SOURCE_DIR}/cmake/installer.cmake)
+  if(TRANSAKCJE_WIXL AND TRANSAKCJE_MSIBUILD AND TRANSAKCJE_FAKETIME AND bundled_files)
+    set(TRANSAKCJE_MSI ${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.msi)
+    transakcje_msi(VERSION ${PROJECT_VERSION} OUTPUT ${TRANSAKCJE_MSI})
+    add_custom_target(installer ALL DEPENDS ${TRANSAKCJE_MSI})
+    if(BUILD_TESTING)
+      set(TRANSAKCJE_MSI_EARLIER ${PROJECT_BINARY_DIR}/installer/${PROJECT_NAME}-0.9.0.msi)
+      transakcje_msi(VERSION 0.9.0 OUTPUT ${TRANSAKCJE_MSI_EARLIER})
+      add_custom_target(installer_earlier ALL DEPENDS ${TRANSAKCJE_MSI_EARLIER})
+    endif()
+  else()
+    message(WARNING "transakcje: no wixl, msibuild or faketime (Debian: wixl, msitools, "
+      "faketime), or no notices: the Windows installer is not made")
+  endif()
 else()
   include(GNUInstallDirs)
   set(man_page ${PROJECT_SOURCE_DIR}/transakcje.1)
@@ -217,6 +233,25 @@ addFilter(r\"position-independent-executable-suggested /usr/bin/transakcje\")
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1")
 endif()
+# What `cmake --install` put where, for the uninstall target: recorded by the
+# last install rule, as CMake's own install_manifest.txt is overwritten by
+# each install, CPack's into its staging folders among them, whose record is
+# kept out.
+set(TRANSAKCJE_INSTALLED ${PROJECT_BINARY_DIR}/installed-files.txt)
+install(CODE "set(transakcje_installed [[${TRANSAKCJE_INSTALLED}]])")
+install(CODE [[
+  if(NOT "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" MATCHES "/_CPack_Packages/")
+    list(JOIN CMAKE_INSTALL_MANIFEST_FILES "\n" installed)
+    file(WRITE "${transakcje_installed}" "${installed}\n")
+  endif()
+]])
+# `cmake --build BUILD --target uninstall` removes what the last install from
+# this build folder put there, and no file that a package owns.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DINSTALLED=${TRANSAKCJE_INSTALLED}
+    -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+  VERBATIM)
+
 set(CPACK_PACKAGE_VENDOR "${TRANSAKCJE_AUTHORS}")
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 # `cpack --config CPackSourceConfig.cmake` packs the sources alone, without

@@ -32,3 +32,16 @@ add_test(NAME windows.version-resource
     -DVERSION=${PROJECT_VERSION}
     "-DAUTHORS=${TRANSAKCJE_AUTHORS}"
     -P ${PROJECT_SOURCE_DIR}/cmake/check-version-resource.cmake)
+
+# The installer, installed over an earlier version, run and removed under
+# Wine, in a prefix of its own.
+if(TRANSAKCJE_MSI AND TRANSAKCJE_MSI_EARLIER)
+  find_program(TRANSAKCJE_BASH bash REQUIRED)
+  add_test(NAME windows.installer
+    COMMAND ${TRANSAKCJE_BASH} ${PROJECT_SOURCE_DIR}/tests/installer-test
+      ${TRANSAKCJE_WINE} ${TRANSAKCJE_WINESERVER} ${CMAKE_BINARY_DIR}/wineprefix-installer
+      ${TRANSAKCJE_MSI_EARLIER} ${TRANSAKCJE_MSI_PRODUCT_CODE_0.9.0}
+      ${TRANSAKCJE_MSI} ${TRANSAKCJE_MSI_PRODUCT_CODE_${PROJECT_VERSION}} ${PROJECT_VERSION}
+      ${TRANSAKCJE_AUTHORS})
+  set_tests_properties(windows.installer PROPERTIES TIMEOUT 300)
+endif()

@@ -1,0 +1,45 @@
+# The Windows installer, an MSI made with msitools' wixl and msibuild (Debian:
+# wixl, msitools) run under faketime (faketime), beside the zip:
+# transakcje-VERSION-windows-x86_64.msi.  A later version replaces an earlier
+# one: the upgrade code never changes, and the product code is made from the
+# version.
+#
+#   transakcje_msi(VERSION version OUTPUT file): also sets
+#   TRANSAKCJE_MSI_PRODUCT_CODE_<version>, as the installed programs list it.
+find_program(TRANSAKCJE_WIXL wixl)
+find_program(TRANSAKCJE_MSIBUILD msibuild)
+find_program(TRANSAKCJE_FAKETIME faketime)
+set(TRANSAKCJE_MSI_UPGRADE_CODE 6D6F3F3E-1C55-4B57-9A8E-2F0B6C0C1A00)
+
+function(transakcje_msi)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "VERSION;OUTPUT" "")
+  set(version ${arg_VERSION})
+  string(UUID product_code NAMESPACE ${TRANSAKCJE_MSI_UPGRADE_CODE} NAME "${version}" TYPE SHA1 UPPER)
+  set(TRANSAKCJE_MSI_PRODUCT_CODE_${version} "{${product_code}}" PARENT_SCOPE)
+  get_filename_component(sbom_name ${TRANSAKCJE_SBOM} NAME)
+  get_filename_component(name ${arg_OUTPUT} NAME)
+  set(wxs ${PROJECT_BINARY_DIR}/installer/${name}.wxs)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/installer.wxs.in ${wxs} @ONLY)
+  # What goes where in the installer: a name, then the file it is.
+  set(files
+    transakcje.exe ${shipped}
+    README.md ${PROJECT_SOURCE_DIR}/README.md
+    LICENSE ${PROJECT_SOURCE_DIR}/LICENSE
+    NOTICES.txt ${notices}
+    ${sbom_name} ${TRANSAKCJE_SBOM}
+    Dane_PR2/cukier.txt ${PROJECT_SOURCE_DIR}/examples/Dane_PR2/cukier.txt
+    Dane_PR2/cennik.txt ${PROJECT_SOURCE_DIR}/examples/Dane_PR2/cennik.txt)
+  set(sources ${files})
+  list(FILTER sources INCLUDE REGEX "^/")
+  set(list_file ${PROJECT_BINARY_DIR}/installer/${name}.files)
+  transakcje_write_if_changed(${list_file} "set(FILES \"${files}\")\n")
+  add_custom_command(OUTPUT ${arg_OUTPUT} ${arg_OUTPUT}.sha256
+    COMMAND ${CMAKE_COMMAND}
+      -DWXS=${wxs} -DSTAGE=${PROJECT_BINARY_DIR}/installer/${name}.d
+      -DOUT=${arg_OUTPUT} -DDATE=${TRANSAKCJE_SOURCE_DATE} -DFILES_LIST=${list_file}
+      "-DAUTHORS=${TRANSAKCJE_AUTHORS}"
+      -DWIXL=${TRANSAKCJE_WIXL} -DMSIBUILD=${TRANSAKCJE_MSIBUILD} -DFAKETIME=${TRANSAKCJE_FAKETIME}
+      -P ${PROJECT_SOURCE_DIR}/cmake/make-msi.cmake
+    DEPENDS ${sources} ${wxs} ${list_file} ${PROJECT_SOURCE_DIR}/cmake/make-msi.cmake
+    VERBATIM)
+endfunction()

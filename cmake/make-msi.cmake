@@ -1,0 +1,70 @@
+# cmake -DWXS=file -DSTAGE=dir -DOUT=file.msi -DDATE=epoch -DFILES_LIST=file
+#       -DAUTHORS=... -DWIXL=... -DMSIBUILD=... -DFAKETIME=... -P make-msi.cmake
+# Makes the Windows installer from the WiX source WXS and the files that
+# FILES_LIST sets in FILES (pairs of a name in the installer and the file it
+# is), the same bytes from any build:
+# the files staged with the source date as their time, wixl run at the
+# source date in UTC (it takes the clock for the summary's times, and the
+# files' times for the cabinet), and the package code, which wixl makes at
+# random, a UUID made from the installer's content.  wixl has no
+# Environment element: msibuild adds the PATH entry and the actions that set
+# and remove it.  Its sum goes beside it, as CPack writes them.
+cmake_minimum_required(VERSION 3.25)
+set(ENV{LC_ALL} C)
+set(ENV{TZ} UTC0)
+include("${FILES_LIST}")
+file(REMOVE_RECURSE "${STAGE}")
+set(names "")
+while(FILES)
+  list(POP_FRONT FILES name source)
+  get_filename_component(dir "${STAGE}/${name}" DIRECTORY)
+  file(MAKE_DIRECTORY "${dir}")
+  file(COPY_FILE "${source}" "${STAGE}/${name}")
+  list(APPEND names "${name}")
+endwhile()
+file(COPY_FILE "${WXS}" "${STAGE}/installer.wxs")
+execute_process(COMMAND touch -h -d @${DATE} ${names} installer.wxs
+  WORKING_DIRECTORY "${STAGE}" COMMAND_ERROR_IS_FATAL ANY)
+
+set(msi "${STAGE}/installer.msi")
+execute_process(COMMAND ${FAKETIME} @${DATE} ${WIXL} -a x64 -o "${msi}" installer.wxs
+  WORKING_DIRECTORY "${STAGE}" RESULT_VARIABLE result ERROR_VARIABLE error)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "wixl failed: ${error}")
+endif()
+
+# The PATH entry: the folder first, so that removing it leaves no separator
+# behind (Wine's msiexec leaves one of an entry added at the end); it holds
+# only transakcje.exe, which shadows nothing.  Flags: = set on install,
+# - removed on removal, * in the machine's environment.
+execute_process(COMMAND ${FAKETIME} @${DATE} ${MSIBUILD} "${msi}"
+    -q [[CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)]]
+    -q [[INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('PATH', '=-*PATH', '[INSTALLDIR];[~]', 'Program')]]
+    -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)]]
+    -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteEnvironmentStrings', 5200)]]
+  RESULT_VARIABLE result ERROR_VARIABLE error)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "msibuild failed to add the PATH entry: ${error}")
+endif()
+
+# The package code from what the installer holds, with wixl's random one
+# left out: the same content, the same code; other content, another.
+execute_process(COMMAND ${FAKETIME} @${DATE} ${MSIBUILD} "${msi}" -s transakcje "${AUTHORS}" "x64;1033"
+    "{00000000-0000-0000-0000-000000000000}"
+  RESULT_VARIABLE result ERROR_VARIABLE error)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "msibuild failed to set the summary: ${error}")
+endif()
+file(SHA256 "${msi}" content)
+string(UUID package_code NAMESPACE 6D6F3F3E-1C55-4B57-9A8E-2F0B6C0C1A00 NAME "${content}" TYPE SHA1 UPPER)
+execute_process(COMMAND ${FAKETIME} @${DATE} ${MSIBUILD} "${msi}" -s transakcje "${AUTHORS}" "x64;1033"
+    "{${package_code}}"
+  RESULT_VARIABLE result ERROR_VARIABLE error)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "msibuild failed to set the package code: ${error}")
+endif()
+
+file(RENAME "${msi}" "${OUT}")
+file(SHA256 "${OUT}" sum)
+get_filename_component(name "${OUT}" NAME)
+file(WRITE "${OUT}.sha256" "${sum}  ${name}\n")
