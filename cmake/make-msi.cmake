@@ -27,6 +27,8 @@ execute_process(COMMAND touch -h -d @${DATE} ${names} installer.wxs
   WORKING_DIRECTORY "${STAGE}" COMMAND_ERROR_IS_FATAL ANY)
 
 set(msi "${STAGE}/installer.msi")
+# Each tool runs at the source date.  The arguments are written out in each
+# call: a list would split the PATH entry and the template at their ';'.
 execute_process(COMMAND ${FAKETIME} @${DATE} ${WIXL} -a x64 -o "${msi}" installer.wxs
   WORKING_DIRECTORY "${STAGE}" RESULT_VARIABLE result ERROR_VARIABLE error)
 if(NOT result EQUAL 0)
@@ -38,10 +40,10 @@ endif()
 # only transakcje.exe, which shadows nothing.  Flags: = set on install,
 # - removed on removal, * in the machine's environment.
 execute_process(COMMAND ${FAKETIME} @${DATE} ${MSIBUILD} "${msi}"
-    -q [[CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)]]
-    -q [[INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('PATH', '=-*PATH', '[INSTALLDIR];[~]', 'Program')]]
-    -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)]]
-    -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteEnvironmentStrings', 5200)]]
+  -q [[CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)]]
+  -q [[INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('PATH', '=-*PATH', '[INSTALLDIR];[~]', 'Program')]]
+  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)]]
+  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteEnvironmentStrings', 5200)]]
   RESULT_VARIABLE result ERROR_VARIABLE error)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "msibuild failed to add the PATH entry: ${error}")
@@ -49,20 +51,18 @@ endif()
 
 # The package code from what the installer holds, with wixl's random one
 # left out: the same content, the same code; other content, another.
-execute_process(COMMAND ${FAKETIME} @${DATE} ${MSIBUILD} "${msi}" -s transakcje "${AUTHORS}" "x64;1033"
-    "{00000000-0000-0000-0000-000000000000}"
-  RESULT_VARIABLE result ERROR_VARIABLE error)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "msibuild failed to set the summary: ${error}")
-endif()
-file(SHA256 "${msi}" content)
-string(UUID package_code NAMESPACE 6D6F3F3E-1C55-4B57-9A8E-2F0B6C0C1A00 NAME "${content}" TYPE SHA1 UPPER)
-execute_process(COMMAND ${FAKETIME} @${DATE} ${MSIBUILD} "${msi}" -s transakcje "${AUTHORS}" "x64;1033"
-    "{${package_code}}"
-  RESULT_VARIABLE result ERROR_VARIABLE error)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "msibuild failed to set the package code: ${error}")
-endif()
+foreach(code IN ITEMS 00000000-0000-0000-0000-000000000000 derived)
+  if(code STREQUAL "derived")
+    file(SHA256 "${msi}" content)
+    string(UUID code NAMESPACE 6D6F3F3E-1C55-4B57-9A8E-2F0B6C0C1A00 NAME "${content}" TYPE SHA1 UPPER)
+  endif()
+  execute_process(COMMAND ${FAKETIME} @${DATE} ${MSIBUILD} "${msi}"
+      -s transakcje "${AUTHORS}" "x64;1033" "{${code}}"
+    RESULT_VARIABLE result ERROR_VARIABLE error)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "msibuild failed to set the summary: ${error}")
+  endif()
+endforeach()
 
 file(RENAME "${msi}" "${OUT}")
 file(SHA256 "${OUT}" sum)
