@@ -56,7 +56,7 @@ def run(*command, stdin=None):
     return result.stdout
 
 
-def linked_files(map_path):
+def linked_files(map_path, static):
     """The toolchain's files that the link took something from."""
     archives, objects = set(), set()
     in_members = loads = False
@@ -78,6 +78,10 @@ def linked_files(map_path):
                     objects.add(os.path.normpath(m.group(1)))
     if not loads:
         fail(map_path + ": not a link map of GNU ld")
+    # A translated map has no such heading: a static link must show members.
+    if static and not archives:
+        fail(map_path + ": no archive member in the map of a static link; "
+             "was the linker run in a language other than English?")
     return sorted(archives | objects)
 
 
@@ -157,10 +161,11 @@ def main():
     for option in ("map", "program", "name", "version", "platform", "commit", "date",
                    "compiler", "licence", "notices", "sbom", "cmake"):
         p.add_argument("--" + option, required=option != "commit", default="")
+    p.add_argument("--static", action="store_true")
     a = p.parse_args()
 
     components = {}
-    for path in linked_files(a.map):
+    for path in linked_files(a.map, a.static):
         package = owner(path)
         if package is None:
             if path.startswith("/usr/"):

@@ -59,7 +59,7 @@ set(CPACK_TRANSAKCJE_BUNDLED ${PROJECT_BINARY_DIR}/bundled.cmake)
 if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
   add_custom_command(OUTPUT ${TRANSAKCJE_SBOM} ${notices} ${CPACK_TRANSAKCJE_BUNDLED}
     COMMAND ${TRANSAKCJE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/bundled.py
-      --map $<TARGET_FILE:transakcje>.map --program ${shipped}
+      --map $<TARGET_FILE:transakcje>.map $<$<BOOL:${TRANSAKCJE_STATIC}>:--static> --program ${shipped}
       --name ${PROJECT_NAME} --version ${PROJECT_VERSION} --platform ${platform}
       --commit=${TRANSAKCJE_COMMIT} --date ${TRANSAKCJE_SOURCE_DATE}
       --compiler ${CMAKE_CXX_COMPILER} --licence ${PROJECT_SOURCE_DIR}/LICENSE
