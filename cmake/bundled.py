@@ -203,8 +203,11 @@ def main():
     out.append("{} {}, for {}: the code of others that it carries\n".format(
         a.name, a.version, a.platform))
     out.append(
-        "The program is linked statically: besides its own code (MIT licence, below)\n"
-        "it holds parts of the libraries named here, taken from the Debian packages\n"
+        ("The program is linked statically: besides its own code (MIT licence, below)\n"
+         "it holds parts of the libraries named here" if a.static else
+         "The program is linked dynamically, but besides its own code (MIT licence,\n"
+         "below) it holds the parts of the libraries named here") +
+        ", taken from the Debian packages\n"
         "that the build machine had, as its linker's map shows.\n")
     for c in found:
         out.append("-" * 72 + "\n")

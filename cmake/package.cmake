@@ -57,9 +57,12 @@ set(TRANSAKCJE_SBOM ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-${p
 set(notices ${PROJECT_BINARY_DIR}/NOTICES.txt)
 set(CPACK_TRANSAKCJE_BUNDLED ${PROJECT_BINARY_DIR}/bundled.cmake)
 if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
+  if(TRANSAKCJE_STATIC)
+    set(static_flag --static)
+  endif()
   add_custom_command(OUTPUT ${TRANSAKCJE_SBOM} ${notices} ${CPACK_TRANSAKCJE_BUNDLED}
     COMMAND ${TRANSAKCJE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/bundled.py
-      --map $<TARGET_FILE:transakcje>.map $<$<BOOL:${TRANSAKCJE_STATIC}>:--static> --program ${shipped}
+      --map $<TARGET_FILE:transakcje>.map ${static_flag} --program ${shipped}
       --name ${PROJECT_NAME} --version ${PROJECT_VERSION} --platform ${platform}
       --commit=${TRANSAKCJE_COMMIT} --date ${TRANSAKCJE_SOURCE_DATE}
       --compiler ${CMAKE_CXX_COMPILER} --licence ${PROJECT_SOURCE_DIR}/LICENSE
