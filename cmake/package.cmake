@@ -260,7 +260,9 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 # `cpack --config CPackSourceConfig.cmake` packs the sources alone, without
 # the build folders and git's own; the patterns are anchored to the source
 # folder, which may lie under a folder of any name.
-string(REGEX REPLACE "([][.*+?^$()|\\])" "\\\\\\1" source_regex "${PROJECT_SOURCE_DIR}")
+# Each special character as a class of its own: CPack writes the patterns
+# into its configuration unescaped, where a backslash would be read again.
+string(REGEX REPLACE "([.*+?^$()|[]|])" "[\\1]" source_regex "${PROJECT_SOURCE_DIR}")
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "^${source_regex}/[.]git/" "^${source_regex}/build/")
 
