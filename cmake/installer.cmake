@@ -37,7 +37,7 @@ function(transakcje_msi)
     COMMAND ${CMAKE_COMMAND}
       -DWXS=${wxs} -DSTAGE=${PROJECT_BINARY_DIR}/installer/${name}.d
       -DOUT=${arg_OUTPUT} -DDATE=${TRANSAKCJE_SOURCE_DATE} -DFILES_LIST=${list_file}
-      "-DAUTHORS=${TRANSAKCJE_AUTHORS}"
+      "-DAUTHORS=${TRANSAKCJE_AUTHORS}" -DNAMESPACE=${TRANSAKCJE_MSI_UPGRADE_CODE}
       -DWIXL=${TRANSAKCJE_WIXL} -DMSIBUILD=${TRANSAKCJE_MSIBUILD} -DFAKETIME=${TRANSAKCJE_FAKETIME}
       -P ${PROJECT_SOURCE_DIR}/cmake/make-msi.cmake
     DEPENDS ${sources} ${wxs} ${list_file} ${PROJECT_SOURCE_DIR}/cmake/make-msi.cmake

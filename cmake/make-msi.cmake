@@ -1,12 +1,13 @@
 # cmake -DWXS=file -DSTAGE=dir -DOUT=file.msi -DDATE=epoch -DFILES_LIST=file
-#       -DAUTHORS=... -DWIXL=... -DMSIBUILD=... -DFAKETIME=... -P make-msi.cmake
+#       -DAUTHORS=... -DNAMESPACE=uuid -DWIXL=... -DMSIBUILD=... -DFAKETIME=...
+#       -P make-msi.cmake
 # Makes the Windows installer from the WiX source WXS and the files that
 # FILES_LIST sets in FILES (pairs of a name in the installer and the file it
 # is), the same bytes from any build:
 # the files staged with the source date as their time, wixl run at the
 # source date in UTC (it takes the clock for the summary's times, and the
 # files' times for the cabinet), and the package code, which wixl makes at
-# random, a UUID made from the installer's content.  wixl has no
+# random, a UUID made from the installer's content (in NAMESPACE).  wixl has no
 # Environment element: msibuild adds the PATH entry and the actions that set
 # and remove it.  Its sum goes beside it, as CPack writes them.
 cmake_minimum_required(VERSION 3.25)
@@ -54,7 +55,7 @@ endif()
 foreach(code IN ITEMS 00000000-0000-0000-0000-000000000000 derived)
   if(code STREQUAL "derived")
     file(SHA256 "${msi}" content)
-    string(UUID code NAMESPACE 6D6F3F3E-1C55-4B57-9A8E-2F0B6C0C1A00 NAME "${content}" TYPE SHA1 UPPER)
+    string(UUID code NAMESPACE ${NAMESPACE} NAME "${content}" TYPE SHA1 UPPER)
   endif()
   execute_process(COMMAND ${FAKETIME} @${DATE} ${MSIBUILD} "${msi}"
       -s transakcje "${AUTHORS}" "x64;1033" "{${code}}"
