@@ -9,6 +9,7 @@ include(ExternalProject)
 function(transakcje_host_tests)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "PLATFORM" "LAUNCHER;CMAKE_ARGS")
   list(JOIN arg_LAUNCHER | launcher)
+  math(EXPR transakcje_bits "${CMAKE_SIZEOF_VOID_P} * 8")
   ExternalProject_Add(host_tests
     SOURCE_DIR ${PROJECT_SOURCE_DIR}/tests
     BINARY_DIR ${CMAKE_BINARY_DIR}/host-tests
@@ -19,6 +20,7 @@ function(transakcje_host_tests)
       -DTRANSAKCJE_PROGRAM=$<TARGET_FILE:transakcje>
       -DTRANSAKCJE_FAULTS_PROGRAM=$<TARGET_FILE:transakcje_faults>
       -DTRANSAKCJE_PLATFORM=${arg_PLATFORM}
+      -DTRANSAKCJE_PROGRAM_BITS=${transakcje_bits}
       "-DTRANSAKCJE_LAUNCHER=${launcher}"
       ${arg_CMAKE_ARGS}
     INSTALL_COMMAND ""

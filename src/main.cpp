@@ -164,6 +164,17 @@ int main()
             if (transakcje) {
                 errno = 0;
                 transakcje >> row[0];
+                // The extraction stops at the longest string there can be,
+                // a quarter of a 32-bit address space, as if the word ended.
+                if (!transakcje.bad() && !transakcje.eof() && row[0].size() == row[0].max_size()) {
+                    const auto next = transakcje.peek();
+                    if (!transakcje.bad() && next != std::char_traits<char>::eof() &&
+                        std::isspace(next) == 0) {
+                        row[0].clear();
+                        transakcje.setstate(std::ios::failbit);
+                        report(transakcjePath, "word too long");
+                    }
+                }
                 if (transakcje.bad()) {
                     row[0].clear();
                     reportErrno(transakcjePath);

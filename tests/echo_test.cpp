@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -138,6 +140,47 @@ TEST_F(Echo, WordTooLongForMemoryIsReportedAndNotEchoed)
     EXPECT_EQ(r.err, message(cukierPath, "Cannot allocate memory"));
     EXPECT_EQ(r.status, 1);
 }
+
+struct LongWord {
+    const char* name;
+    std::uintmax_t beyond; // bytes of the word past the longest string
+};
+
+void PrintTo(const LongWord& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WordAsLongAsAStringHolds : public Echo, public ::testing::WithParamInterface<LongWord> {};
+
+// A 32-bit program's strings hold 2^30 - 1 bytes.  A word that long is a
+// word like any other; a longer one is never cut in two.
+TEST_P(WordAsLongAsAStringHolds, IsTakenWholeOrReported)
+{
+    const LongWord& c = GetParam();
+    const std::uintmax_t longest = (std::uintmax_t{1} << 30U) - 1;
+    const std::string first = "first ";
+    box.write("cukier.txt", first);
+    // Sparse: the word's NUL bytes take no room on the disk.
+    fs::resize_file(box.data("cukier.txt"), first.size() + longest + c.beyond);
+    std::ofstream(box.data("cukier.txt"), std::ios::app | std::ios::binary) << " last\n";
+    const Result r = box.run();
+    if (c.beyond == 0) {
+        EXPECT_TRUE(r.out == echoOf({"first", std::string(longest, '\0'), "last"}))
+            << "not the three words, one a line";
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    } else {
+        EXPECT_TRUE(r.out == echoOf({"first"})) << "more than the first word";
+        EXPECT_EQ(r.err, message(cukierPath, "word too long"));
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+const LongWord longWords[] = {{"Exactly", 0}, {"Longer", 101}};
+
+INSTANTIATE_TEST_SUITE_P(Echo, WordAsLongAsAStringHolds, ::testing::ValuesIn(longWords),
+                         ::testing::PrintToStringParamName());
 
 // Both data files open for reading alone: the program may have no right to
 // write them (root has, so the tests that run as root run it as nobody).

@@ -179,7 +179,7 @@ const Target& target()
 namespace {
 
 // WineAsRoot: under Wine, with the tests run as root.
-enum class Platform : unsigned char { Wine, WineAsRoot, Qemu };
+enum class Platform : unsigned char { Wine, WineAsRoot, Qemu, Bits64 };
 
 struct Skip {
     Platform where;
@@ -190,12 +190,18 @@ struct Skip {
 constexpr const char* asNobody = "the tests run as root, and Wine's prefix belongs to the user "
                                  "that made it, so the program cannot run as another user";
 constexpr const char* fifo = "under Wine a FIFO reads as an empty file";
+constexpr const char* longestString =
+    "a 64-bit program's strings hold any word that its memory holds";
 
 const Skip skips[] = {
     {Platform::Wine, "Echo.WordTooLongForMemoryIsReportedAndNotEchoed",
      "Wine gives no way to limit the memory of a Windows program"},
     {Platform::Qemu, "Echo.WordTooLongForMemoryIsReportedAndNotEchoed",
      "a memory limit would hold qemu too, which takes 128 MiB for its own translation buffer"},
+    {Platform::Bits64, "Echo/WordAsLongAsAStringHolds.IsTakenWholeOrReported/Exactly",
+     longestString},
+    {Platform::Bits64, "Echo/WordAsLongAsAStringHolds.IsTakenWholeOrReported/Longer",
+     longestString},
     {Platform::Wine, "Echo.WritesEachLineBeforeReadingTheNextWord", fifo},
     {Platform::Wine, "Echo.StopsAtTheFirstFailedWrite", fifo},
     {Platform::Wine, "Echo.RunsOnASmallStack",
@@ -220,6 +226,8 @@ bool isHere(Platform where)
         return target().windows && geteuid() == 0;
     case Platform::Qemu:
         return underQemu();
+    case Platform::Bits64:
+        return target().bits == 64;
     }
     return false;
 }
@@ -264,6 +272,8 @@ bool setTarget(int argc, char** argv)
             t.launcher.push_back(word);
         } else if (value("--platform=", word)) {
             t.windows = word == "windows";
+        } else if (value("--bits=", word)) {
+            t.bits = word == "32" ? 32 : 64;
         } else if (!value("--program=", t.program) &&
                    !value("--faults-program=", t.faultsProgram)) {
             std::cerr << argv[0] << ": unknown option " << arg << '\n';

@@ -9,6 +9,7 @@
 //   --platform=windows        for a Windows build
 //   --faults-program=PATH     a build of it that fails its Nth read or
 //                             allocation when told to (fail_one_call.c)
+//   --bits=32                 for a program built for a 32-bit platform
 #pragma once
 
 #include <sys/resource.h>
@@ -29,6 +30,7 @@ struct Target {
     std::string program;
     std::string faultsProgram;
     bool windows = false;
+    int bits = 64; // of the program's addresses
 };
 
 const Target& target();
