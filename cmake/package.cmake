@@ -76,10 +76,32 @@ elseif(NOT TRANSAKCJE_SANITIZE)
     "libraries linked into the program, nor carry their notices and an SBOM")
 endif()
 
+# The folders that the install is about to make, each that does not exist
+# yet on the way to a folder it installs into, for the last rule below: the
+# install makes them as mkdir does, which applies the umask of whoever
+# installs.
+function(transakcje_install_folders)
+  install(CODE "set(transakcje_destinations [[${ARGN}]])")
+  install(CODE [[
+    set(transakcje_new_folders "")
+    foreach(folder IN LISTS transakcje_destinations)
+      if(NOT IS_ABSOLUTE "${folder}")
+        set(folder "${CMAKE_INSTALL_PREFIX}/${folder}")
+      endif()
+      set(folder "$ENV{DESTDIR}${folder}")
+      while(folder AND NOT IS_DIRECTORY "${folder}")
+        list(APPEND transakcje_new_folders "${folder}")
+        get_filename_component(folder "${folder}" DIRECTORY)
+      endwhile()
+    endforeach()
+  ]])
+endfunction()
+
 if(WIN32)
   # What a Windows user unpacks: the program, its README, licence and
   # notices, its SBOM and the sample Dane_PR2 beside it, so that it runs from
   # the unpacked folder as it is.
+  transakcje_install_folders(. Dane_PR2)
   install(PROGRAMS ${shipped} DESTINATION .)
   install(FILES README.md LICENSE ${bundled_files} DESTINATION .)
   install(DIRECTORY examples/Dane_PR2 DESTINATION .)
@@ -125,13 +147,34 @@ else()
   add_custom_target(compressed_docs ALL DEPENDS ${compressed})
   set(man_page ${PROJECT_BINARY_DIR}/transakcje.1.gz)
   set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+  transakcje_install_folders(${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1
+    ${CMAKE_INSTALL_DOCDIR}/examples/Dane_PR2)
   install(PROGRAMS ${shipped} DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # Debian's place and name for a package's licence.
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
   # How to use it, and data to try it on.
-  install(FILES README.md ${bundled_files} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  if(bundled_files)
+    install(FILES ${notices} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    # Under a name without the version, which an install of the next one
+    # replaces.
+    install(FILES ${TRANSAKCJE_SBOM} DESTINATION ${CMAKE_INSTALL_DOCDIR}
+      RENAME ${PROJECT_NAME}.cdx.json)
+    # Version 1.0.0 installed it under the release file's name.
+    install(CODE "set(transakcje_docdir [[${CMAKE_INSTALL_DOCDIR}]])")
+    install(CODE [[
+      if(NOT IS_ABSOLUTE "${transakcje_docdir}")
+        set(transakcje_docdir "${CMAKE_INSTALL_PREFIX}/${transakcje_docdir}")
+      endif()
+      file(GLOB earlier "$ENV{DESTDIR}${transakcje_docdir}/transakcje-*-linux-*.cdx.json")
+      foreach(f IN LISTS earlier)
+        file(REMOVE "${f}")
+        message(STATUS "Removed an earlier version's: ${f}")
+      endforeach()
+    ]])
+  endif()
   install(DIRECTORY examples/Dane_PR2 DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
   set(CPACK_GENERATOR TGZ DEB RPM)
@@ -242,10 +285,27 @@ endif()
 # kept out.
 set(TRANSAKCJE_INSTALLED ${PROJECT_BINARY_DIR}/installed-files.txt)
 install(CODE "set(transakcje_installed [[${TRANSAKCJE_INSTALLED}]])")
+# The folders it made readable by all, as a package's are.  The manifest
+# names the files without DESTDIR, where a staged install did not write them.
 install(CODE [[
+  if(transakcje_new_folders)
+    file(CHMOD ${transakcje_new_folders} PERMISSIONS
+      OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
   if(NOT "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" MATCHES "/_CPack_Packages/")
-    list(JOIN CMAKE_INSTALL_MANIFEST_FILES "\n" installed)
-    file(WRITE "${transakcje_installed}" "${installed}\n")
+    set(installed "")
+    if(DEFINED ENV{DESTDIR} AND NOT "$ENV{DESTDIR}" STREQUAL "")
+      get_filename_component(destdir "$ENV{DESTDIR}" ABSOLUTE)
+    endif()
+    foreach(f IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+      string(APPEND installed "${destdir}${f}\n")
+    endforeach()
+    # Then the folders it made, each as FOLDER/.
+    foreach(folder IN LISTS transakcje_new_folders)
+      get_filename_component(folder "${folder}" ABSOLUTE)
+      string(APPEND installed "${folder}/\n")
+    endforeach()
+    file(WRITE "${transakcje_installed}" "${installed}")
   endif()
 ]])
 # `cmake --build BUILD --target uninstall` removes what the last install from

@@ -1,7 +1,8 @@
 # cmake -DINSTALLED=file -P uninstall.cmake
 # Removes the files that INSTALLED lists, those of the last `cmake --install`
-# from the build folder, and then the folders of the project's own that are
-# left empty; keeps any file that a Debian or RPM package owns, saying so.
+# from the build folder, and then the folders of the project's own and those
+# that install made (listed as FOLDER/) that are left empty; keeps any file
+# that a Debian or RPM package owns, saying so.
 cmake_minimum_required(VERSION 3.25)
 set(ENV{LC_ALL} C)
 if(NOT EXISTS "${INSTALLED}")
@@ -12,7 +13,12 @@ find_program(dpkg_query dpkg-query)
 find_program(rpm rpm)
 file(STRINGS "${INSTALLED}" files)
 set(folders "")
+set(made "")
 foreach(f IN LISTS files)
+  if(f MATCHES "^(.+)/$")
+    list(APPEND made "${CMAKE_MATCH_1}")
+    continue()
+  endif()
   if(NOT EXISTS "${f}" AND NOT IS_SYMLINK "${f}")
     message(STATUS "already gone: ${f}")
     continue()
@@ -54,5 +60,14 @@ foreach(folder IN LISTS folders)
     message(STATUS "removed: ${folder}/")
     get_filename_component(folder "${folder}" DIRECTORY)
   endwhile()
+endforeach()
+# Deepest first: a folder's own folders sort after it.
+list(SORT made ORDER DESCENDING)
+foreach(folder IN LISTS made)
+  file(GLOB left "${folder}/*" "${folder}/.*")
+  if(IS_DIRECTORY "${folder}" AND NOT IS_SYMLINK "${folder}" AND NOT left)
+    file(REMOVE_RECURSE "${folder}")
+    message(STATUS "removed: ${folder}/")
+  endif()
 endforeach()
 file(REMOVE "${INSTALLED}")

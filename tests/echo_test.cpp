@@ -126,15 +126,15 @@ TEST_F(Echo, TakesALongWordWhole)
 
 TEST_F(Echo, WordTooLongForMemoryIsReportedAndNotEchoed)
 {
-    // Two words, then 256 MiB of NUL bytes: a single word that cannot fit
-    // in the 128 MiB of address space the program is given.
+    // Two words, then 1 GiB of NUL bytes: a single word that cannot fit in
+    // the 512 MiB of address space the program is given.
     box.write("cukier.txt", "first second ");
-    std::filesystem::resize_file(box.data("cukier.txt"), 256U << 20U);
+    std::filesystem::resize_file(box.data("cukier.txt"), 1U << 30U);
     // The faults build, which fails nothing unless told to, is the one
     // without AddressSanitizer, whose reserve no such limit would allow.
     RunOptions options;
     options.faults = true;
-    options.addressSpace = 128U << 20U;
+    options.addressSpace = 512U << 20U;
     const Result r = box.run(options);
     EXPECT_EQ(r.out, echoOf({"first", "second"}));
     EXPECT_EQ(r.err, message(cukierPath, "Cannot allocate memory"));

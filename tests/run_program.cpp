@@ -89,10 +89,12 @@ bool underQemu()
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGPIPE, &ignore, nullptr);
     }
-    // qemu-user gives the program a stack of its own size (commandFor).
+    // qemu-user gives the program a stack and an address space of their own
+    // size (commandFor); a limit here would hold qemu's own memory too.
+    const rlim_t addressSpace = underQemu() ? 0 : options.addressSpace;
     const rlim_t stack = underQemu() ? 0 : options.stack;
     for (const auto& [resource, bytes] :
-         {std::pair{RLIMIT_AS, options.addressSpace}, std::pair{RLIMIT_STACK, stack}}) {
+         {std::pair{RLIMIT_AS, addressSpace}, std::pair{RLIMIT_STACK, stack}}) {
         const rlimit limit{bytes, bytes};
         if (bytes != 0 && setrlimit(resource, &limit) != 0) {
             _exit(cannotSetUp);
@@ -126,6 +128,9 @@ Command commandFor(const RunOptions& options, const std::string& program)
     c.env = options.env;
     if (options.stack != 0 && underQemu()) {
         c.env.push_back("QEMU_STACK_SIZE=" + std::to_string(options.stack));
+    }
+    if (options.addressSpace != 0 && underQemu()) {
+        c.env.push_back("QEMU_RESERVED_VA=" + std::to_string(options.addressSpace));
     }
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string var = *e;
@@ -179,7 +184,7 @@ const Target& target()
 namespace {
 
 // WineAsRoot: under Wine, with the tests run as root.
-enum class Platform : unsigned char { Wine, WineAsRoot, Qemu, Bits64 };
+enum class Platform : unsigned char { Wine, WineAsRoot, QemuArm, Bits64 };
 
 struct Skip {
     Platform where;
@@ -196,8 +201,8 @@ constexpr const char* longestString =
 const Skip skips[] = {
     {Platform::Wine, "Echo.WordTooLongForMemoryIsReportedAndNotEchoed",
      "Wine gives no way to limit the memory of a Windows program"},
-    {Platform::Qemu, "Echo.WordTooLongForMemoryIsReportedAndNotEchoed",
-     "a memory limit would hold qemu too, which takes 128 MiB for its own translation buffer"},
+    {Platform::QemuArm, "Echo.WordTooLongForMemoryIsReportedAndNotEchoed",
+     "qemu-arm 7.2 aborts on a program's start when given an address space of its own"},
     {Platform::Bits64, "Echo/WordAsLongAsAStringHolds.IsTakenWholeOrReported/Exactly",
      longestString},
     {Platform::Bits64, "Echo/WordAsLongAsAStringHolds.IsTakenWholeOrReported/Longer",
@@ -224,8 +229,9 @@ bool isHere(Platform where)
         return target().windows;
     case Platform::WineAsRoot:
         return target().windows && geteuid() == 0;
-    case Platform::Qemu:
-        return underQemu();
+    case Platform::QemuArm:
+        return underQemu() &&
+               fs::path(target().launcher.front()).filename().string().rfind("qemu-arm", 0) == 0;
     case Platform::Bits64:
         return target().bits == 64;
     }

@@ -94,7 +94,7 @@ enum class Stdout {
 
 struct RunOptions {
     Stdout out = Stdout::File;
-    rlim_t addressSpace = 0;      // bytes; 0 for no limit
+    rlim_t addressSpace = 0;      // bytes; 0 for no limit; under qemu, of the program's own
     rlim_t stack = 0;             // bytes; 0 for the inherited limit
     bool faults = false;          // run the build that fails a call on request
     bool unprivileged = false;    // run as user nobody when the tests run as root
