@@ -12,3 +12,33 @@ if(EXISTS "${CPACK_TRANSAKCJE_BUNDLED}")
     set(CPACK_RPM_PACKAGE_PROVIDES "${TRANSAKCJE_BUNDLED_PROVIDES}")
   endif()
 endif()
+# rpmbuild takes a space for the end of a path, and CPack's RPM generator a
+# bracket for a glob's: from a build folder whose path holds either, CPack
+# packs through a link to it, in a private temporary folder of plain name.
+# The build folder names the link it made, which the next package takes
+# again while it still leads there.
+if(NOT CPACK_PACKAGE_DIRECTORY MATCHES "^[A-Za-z0-9/._+-]+$")
+  set(record "${CPACK_PACKAGE_DIRECTORY}/cpack-link.txt")
+  set(link "")
+  if(EXISTS "${record}")
+    file(READ "${record}" link)
+    if(IS_SYMLINK "${link}")
+      file(READ_SYMLINK "${link}" target)
+    endif()
+    if(NOT target STREQUAL CPACK_PACKAGE_DIRECTORY)
+      set(link "")
+    endif()
+  endif()
+  if(NOT link)
+    set(temporary "$ENV{TMPDIR}")
+    if(NOT temporary MATCHES "^/[A-Za-z0-9/._+-]*$")
+      set(temporary /tmp)
+    endif()
+    execute_process(COMMAND mktemp -d "${temporary}/transakcje-cpack.XXXXXX"
+      OUTPUT_VARIABLE folder OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    set(link "${folder}/build")
+    file(CREATE_LINK "${CPACK_PACKAGE_DIRECTORY}" "${link}" SYMBOLIC)
+    file(WRITE "${record}" "${link}")
+  endif()
+  set(CPACK_PACKAGE_DIRECTORY "${link}")
+endif()

@@ -10,6 +10,30 @@
 #                  archive takes modes from the umask, so it is made again
 #                  by ar in its deterministic mode (owner 0, time 0, mode 644)
 set(date "${CPACK_TRANSAKCJE_SOURCE_DATE}")
+# A package half made again is no package: on any failure, none is left,
+# nor a sum of one.
+macro(abandon why)
+  file(REMOVE ${CPACK_PACKAGE_FILES})
+  message(FATAL_ERROR "${why}: the packages are removed")
+endmacro()
+macro(run)
+  execute_process(${ARGN} RESULTS_VARIABLE results)
+  set(command ${ARGN})
+  list(GET command 1 program)
+  foreach(result IN LISTS results)
+    if(NOT result EQUAL 0)
+      abandon("${program} failed (${results})")
+    endif()
+  endforeach()
+endmacro()
+# The names below `folder`, sorted, without a glob, which would read the
+# brackets a folder's name may hold.
+macro(members_of folder out)
+  run(COMMAND find . -mindepth 1 -printf "%P\\n" WORKING_DIRECTORY "${folder}"
+    OUTPUT_VARIABLE ${out} OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REPLACE "\n" ";" ${out} "${${out}}")
+  list(SORT ${out})
+endmacro()
 if(EXISTS "${CPACK_TRANSAKCJE_BUNDLED}")
   include("${CPACK_TRANSAKCJE_BUNDLED}")
 endif()
@@ -22,60 +46,58 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   file(REMOVE_RECURSE "${work}")
   file(MAKE_DIRECTORY "${work}")
   if(kind STREQUAL "deb")
-    execute_process(COMMAND ${CPACK_TRANSAKCJE_AR} t "${package}"
-      OUTPUT_VARIABLE members OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    run(COMMAND ${CPACK_TRANSAKCJE_AR} t "${package}"
+      OUTPUT_VARIABLE members OUTPUT_STRIP_TRAILING_WHITESPACE)
     string(REPLACE "\n" ";" members "${members}")
-    execute_process(COMMAND ${CPACK_TRANSAKCJE_AR} x "${package}"
-      WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
+    run(COMMAND ${CPACK_TRANSAKCJE_AR} x "${package}"
+      WORKING_DIRECTORY "${work}")
     if(CPACK_TRANSAKCJE_STATIC AND TRANSAKCJE_STATIC_BUILT_USING)
       if(NOT members MATCHES "(^|;)control\\.tar\\.gz(;|$)")
-        message(FATAL_ERROR "${package}: no control.tar.gz among ${members}")
+        abandon("${package}: no control.tar.gz among ${members}")
       endif()
       set(control "${work}/control")
       file(MAKE_DIRECTORY "${control}")
-      execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ../control.tar.gz
-        WORKING_DIRECTORY "${control}" COMMAND_ERROR_IS_FATAL ANY)
-      file(GLOB control_files RELATIVE "${control}" "${control}/*")
-      list(SORT control_files)
+      run(COMMAND ${CMAKE_COMMAND} -E tar xf ../control.tar.gz
+        WORKING_DIRECTORY "${control}")
+      members_of("${control}" control_files)
       list(TRANSFORM control_files PREPEND ./)
       file(READ "${control}/control" fields)
       string(REGEX REPLACE "\n+$" "" fields "${fields}")
       file(WRITE "${control}/control" "${fields}\nStatic-Built-Using: ${TRANSAKCJE_STATIC_BUILT_USING}\n")
-      execute_process(COMMAND chmod -R u=rwX,go=rX . WORKING_DIRECTORY "${control}" COMMAND_ERROR_IS_FATAL ANY)
-      execute_process(
+      run(COMMAND chmod -R u=rwX,go=rX . WORKING_DIRECTORY "${control}")
+      run(
         COMMAND ${CPACK_TRANSAKCJE_TAR} --format=gnu --owner=0 --group=0 --numeric-owner
           --mtime=@${date} --no-recursion -cf - . ${control_files}
         COMMAND ${CPACK_TRANSAKCJE_GZIP} -9n
-        WORKING_DIRECTORY "${control}" OUTPUT_FILE "${work}/control.tar.gz" COMMAND_ERROR_IS_FATAL ANY)
+        WORKING_DIRECTORY "${control}" OUTPUT_FILE "${work}/control.tar.gz")
     endif()
     file(REMOVE "${package}")
     # In the order they were in: debian-binary must come first.
-    execute_process(COMMAND ${CPACK_TRANSAKCJE_AR} rcD "${package}" ${members}
-      WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
+    run(COMMAND ${CPACK_TRANSAKCJE_AR} rcD "${package}" ${members}
+      WORKING_DIRECTORY "${work}")
   else()
-    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${package}"
-      WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
-    file(GLOB_RECURSE members LIST_DIRECTORIES true RELATIVE "${work}" "${work}/*")
-    list(SORT members)
+    run(COMMAND ${CMAKE_COMMAND} -E tar xf "${package}"
+      WORKING_DIRECTORY "${work}")
+    members_of("${work}" members)
     # Again: unpacking applied the umask.
-    execute_process(COMMAND chmod -R u=rwX,go=rX . WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
-    execute_process(COMMAND touch -h -d @${date} ${members}
-      WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
+    run(COMMAND chmod -R u=rwX,go=rX . WORKING_DIRECTORY "${work}")
+    run(COMMAND touch -h -d @${date} ${members}
+      WORKING_DIRECTORY "${work}")
     file(REMOVE "${package}")
     if(kind STREQUAL "zip")
       if(NOT CPACK_TRANSAKCJE_ZIP)
-        message(FATAL_ERROR "zip (Info-ZIP) is needed to make ${package} reproducibly")
+        abandon("zip (Info-ZIP) is needed to make ${package} reproducibly")
       endif()
       # -X: no owner or extra times; TZ: the DOS times in UTC.
-      execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0
+      run(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0
           ${CPACK_TRANSAKCJE_ZIP} -X -9 -q "${package}" ${members}
-        WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
+        WORKING_DIRECTORY "${work}")
     else()
-      execute_process(
+      run(
         COMMAND ${CPACK_TRANSAKCJE_TAR} --format=gnu --sort=name --owner=0 --group=0
           --numeric-owner --mtime=@${date} --no-recursion -cf - ${members}
         COMMAND ${CPACK_TRANSAKCJE_GZIP} -9n
-        WORKING_DIRECTORY "${work}" OUTPUT_FILE "${package}" COMMAND_ERROR_IS_FATAL ANY)
+        WORKING_DIRECTORY "${work}" OUTPUT_FILE "${package}")
     endif()
   endif()
   file(REMOVE_RECURSE "${work}")
