@@ -12,6 +12,9 @@ function(transakcje_host_tests)
   math(EXPR transakcje_bits "${CMAKE_SIZEOF_VOID_P} * 8")
   ExternalProject_Add(host_tests
     SOURCE_DIR ${PROJECT_SOURCE_DIR}/tests
+    # Nothing to fetch.  Said outright, as the check for a source folder
+    # that is not empty reads brackets in its path as a glob's.
+    DOWNLOAD_COMMAND ""
     BINARY_DIR ${CMAKE_BINARY_DIR}/host-tests
     LIST_SEPARATOR |
     CMAKE_ARGS
