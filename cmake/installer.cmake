@@ -4,15 +4,16 @@
 # one: the upgrade code never changes, and the product code is made from the
 # version.
 #
-#   transakcje_msi(VERSION version OUTPUT file): also sets
+#   transakcje_msi(VERSION version OUTPUT file [EARLIER]): also sets
 #   TRANSAKCJE_MSI_PRODUCT_CODE_<version>, as the installed programs list it.
+#   EARLIER: every file changed, for the tests' earlier version.
 find_program(TRANSAKCJE_WIXL wixl)
 find_program(TRANSAKCJE_MSIBUILD msibuild)
 find_program(TRANSAKCJE_FAKETIME faketime)
 set(TRANSAKCJE_MSI_UPGRADE_CODE 6D6F3F3E-1C55-4B57-9A8E-2F0B6C0C1A00)
 
 function(transakcje_msi)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "VERSION;OUTPUT" "")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "EARLIER" "VERSION;OUTPUT" "")
   set(version ${arg_VERSION})
   string(UUID product_code NAMESPACE ${TRANSAKCJE_MSI_UPGRADE_CODE} NAME "${version}" TYPE SHA1 UPPER)
   set(TRANSAKCJE_MSI_PRODUCT_CODE_${version} "{${product_code}}" PARENT_SCOPE)
@@ -38,6 +39,8 @@ function(transakcje_msi)
       -DWXS=${wxs} -DSTAGE=${PROJECT_BINARY_DIR}/installer/${name}.d
       -DOUT=${arg_OUTPUT} -DDATE=${TRANSAKCJE_SOURCE_DATE} -DFILES_LIST=${list_file}
       "-DAUTHORS=${TRANSAKCJE_AUTHORS}" -DNAMESPACE=${TRANSAKCJE_MSI_UPGRADE_CODE}
+      -DEXE_VERSION=${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0
+      -DEARLIER=${arg_EARLIER}
       -DWIXL=${TRANSAKCJE_WIXL} -DMSIBUILD=${TRANSAKCJE_MSIBUILD} -DFAKETIME=${TRANSAKCJE_FAKETIME}
       -P ${PROJECT_SOURCE_DIR}/cmake/make-msi.cmake
     DEPENDS ${sources} ${wxs} ${list_file} ${PROJECT_SOURCE_DIR}/cmake/make-msi.cmake

@@ -37,11 +37,13 @@ add_test(NAME windows.version-resource
 # Wine, in a prefix of its own.
 if(TRANSAKCJE_MSI AND TRANSAKCJE_MSI_EARLIER)
   find_program(TRANSAKCJE_BASH bash REQUIRED)
+  # The files the installer was made from (cmake/make-msi.cmake).
+  get_filename_component(msi_name ${TRANSAKCJE_MSI} NAME)
   add_test(NAME windows.installer
     COMMAND ${TRANSAKCJE_BASH} ${PROJECT_SOURCE_DIR}/tests/installer-test
       ${TRANSAKCJE_WINE} ${TRANSAKCJE_WINESERVER} ${CMAKE_BINARY_DIR}/wineprefix-installer
       ${TRANSAKCJE_MSI_EARLIER} ${TRANSAKCJE_MSI_PRODUCT_CODE_0.9.0}
       ${TRANSAKCJE_MSI} ${TRANSAKCJE_MSI_PRODUCT_CODE_${PROJECT_VERSION}} ${PROJECT_VERSION}
-      ${TRANSAKCJE_AUTHORS})
+      ${TRANSAKCJE_AUTHORS} ${PROJECT_BINARY_DIR}/installer/${msi_name}.d)
   set_tests_properties(windows.installer PROPERTIES TIMEOUT 300)
 endif()
