@@ -8,11 +8,12 @@ find_program(TRANSAKCJE_ENV env REQUIRED)
 
 # A prefix of the build's own, made afresh for each run of the tests.
 set(wine_prefix ${CMAKE_BINARY_DIR}/wineprefix)
-# WINEDEBUG=-all keeps Wine's own chatter off the program's standard error;
+# WINEDEBUG keeps Wine's own chatter off the program's standard error, all
+# but the line that says Wine could not start it, which the tests look for;
 # the overrides stop a new prefix from asking to install Mono and Gecko.
 set(wine_env
   WINEPREFIX=${wine_prefix}
-  WINEDEBUG=-all
+  WINEDEBUG=-all,err+virtual
   WINEDLLOVERRIDES=mscoree,mshtml=)
 list(JOIN wine_env | wine_env_bar)
 

@@ -294,10 +294,13 @@ TEST_P(EchoWriteFailure, StopsTheEchoAndIsReported)
     box.write("cukier.txt", cukier);
     Result r;
     if (!c.out) {
-        const auto child = box.start();
-        EXPECT_TRUE(child->readLines(c.linesRead));
-        child->closeOutput();
-        r = child->wait();
+        // A run that Wine did not start is made again, as Sandbox::run does.
+        for (int run = 0; run < 3 && (run == 0 || transakcje_test::wineDidNotStart(r)); ++run) {
+            const auto child = box.start();
+            EXPECT_TRUE(child->readLines(c.linesRead));
+            child->closeOutput();
+            r = child->wait();
+        }
     } else {
         RunOptions options;
         options.out = *c.out;

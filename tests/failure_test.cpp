@@ -150,14 +150,7 @@ TEST_P(FailEachCall, ReportsItAgainstItsFileAndKeepsTheEcho)
         options.faults = true;
         options.env = {std::string(c.variable) + "=" + std::to_string(n),
                        "TRANSAKCJE_FAIL_FIRED=" + firedName};
-        Result r = box.run(options);
-        // Now and then, under load, Wine ends a program before it has
-        // started: no output, no message, nothing failed.  The program never
-        // ends so on its own, so such a run is made once more.
-        if (target().windows && !fs::exists(fired) && r.status != 0 && r.out.empty() &&
-            r.err.empty()) {
-            r = box.run(options);
-        }
+        const Result r = box.run(options);
         if (!fs::exists(fired)) {
             ASSERT_GT(n, 1) << "the faults build failed nothing";
             EXPECT_EQ(r.status, priceError.empty() ? 0 : 1);

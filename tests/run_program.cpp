@@ -422,7 +422,31 @@ std::pair<int, int> smallPipe()
 
 } // namespace
 
+bool wineDidNotStart(const Result& r)
+{
+    if (!target().windows || r.status != 1) {
+        return false;
+    }
+    // With both streams in one file, Wine's line is in `out`.
+    const std::string& said = r.err.empty() ? r.out : r.err;
+    const std::string prefix = "err:virtual:";
+    return (r.err.empty() || r.out.empty()) && said.compare(0, prefix.size(), prefix) == 0 &&
+           said.find("failed to map the shared user data") != std::string::npos;
+}
+
 Result Sandbox::run(const RunOptions& options) const
+{
+    Result result = runOnce(options);
+    for (int again = 0; again < 2 && wineDidNotStart(result); ++again) {
+        const std::string said = result.err + result.out;
+        std::clog << "note: Wine did not start the program (" << said.substr(0, said.find('\n'))
+                  << "); it is run again\n";
+        result = runOnce(options);
+    }
+    return result;
+}
+
+Result Sandbox::runOnce(const RunOptions& options) const
 {
     Result result;
     if (options.out == Stdout::NonBlockingPipe) {

@@ -115,6 +115,12 @@ struct Result {
     int status = -1; // exit status, or 128 + the signal that ended it
 };
 
+// Whether Wine gave up before the program ran: now and then it cannot map
+// the page that every Windows process shares with the system, says so on
+// standard error, and exits with 1.  The
+// program's own messages start "transakcje: ".
+bool wineDidNotStart(const Result& r);
+
 // A program started by Sandbox::start: the test reads its output as it
 // comes, and may stop reading and go away.
 class Child {
@@ -164,6 +170,8 @@ public:
     [[nodiscard]] std::filesystem::path data(const std::string& name) const;
     // Writes Dane_PR2/name with exactly these bytes, readable by all.
     void write(const std::string& name, const std::string& bytes) const;
+    // Runs the program and waits for it; a run that Wine did not start is
+    // made again, twice at most.
     [[nodiscard]] Result run(const RunOptions& options = {}) const;
     // Starts the program with its output to a small pipe (options.out is
     // ignored); SIGPIPE is ignored, so that a write after the reader has
@@ -174,6 +182,7 @@ private:
     // The program to start: for a run as another user, a copy that user
     // can reach.
     [[nodiscard]] std::string programFor(const RunOptions& options) const;
+    [[nodiscard]] Result runOnce(const RunOptions& options) const;
     // Forks and starts the program in the sandbox; `pipeOut`, when not -1,
     // is the write end of a pipe for its output, in place of options.out.
     [[nodiscard]] pid_t spawn(const RunOptions& options, int pipeOut) const;
