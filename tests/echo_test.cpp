@@ -254,6 +254,41 @@ TEST_F(Echo, StopsAtTheFirstFailedWrite)
     EXPECT_EQ(r.status, 1);
 }
 
+// The program takes no arguments and reads none: whatever follows its name,
+// it echoes the same.
+struct Arguments {
+    const char* name;
+    std::vector<std::string> words;
+};
+
+void PrintTo(const Arguments& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EchoWithArguments : public Echo, public ::testing::WithParamInterface<Arguments> {};
+
+TEST_P(EchoWithArguments, IsTheUsualEcho)
+{
+    box.write("cukier.txt", oneLine);
+    RunOptions options;
+    options.args = GetParam().words;
+    const Result r = box.run(options);
+    EXPECT_EQ(r.out, echoOf(oneLineWords));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+const Arguments argumentLists[] = {
+    {"Help", {"--help"}},
+    {"Dash", {"-"}},
+    {"FileNameAndEmpty", {"Dane_PR2/cennik.txt", ""}},
+    {"Several", {"--version", "-x", "more words"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, EchoWithArguments, ::testing::ValuesIn(argumentLists),
+                         ::testing::PrintToStringParamName());
+
 // The table is no burden on the stack: 64 KB is enough.
 TEST_F(Echo, RunsOnASmallStack)
 {

@@ -287,6 +287,49 @@ TEST_P(UnreadableFile, IsReportedAndTheEchoGoesOn)
     EXPECT_EQ(r.status, 1);
 }
 
+// A failed write ends the echo before anything more is read.  The read that
+// would come next, the second of the transactions, is one the faults build
+// fails: a program that made it would report it too.  The FIFO tests hold
+// the same where Wine cannot run them.
+TEST(FailedWrite, EndsTheEchoBeforeTheNextRead)
+{
+    if (const char* why = transakcje_test::cannotRunHere()) {
+        GTEST_SKIP() << why;
+    }
+    const Sandbox box;
+    box.write("cennik.txt", goodPrices);
+    // Far more than one read takes, on Linux and on Windows.
+    box.write("cukier.txt", transakcje_test::fileOf(transakcje_test::numberedWords(
+                                transakcje_test::rows, "word-", 100000)));
+    const fs::path fired = box.data("fired");
+    RunOptions options;
+    options.faults = true;
+    const auto failRead = [&options](long n) {
+        options.env = {"TRANSAKCJE_FAIL_READ=" + std::to_string(n),
+                       "TRANSAKCJE_FAIL_FIRED=Dane_PR2/fired"};
+    };
+
+    // Which read that is, counted with the echo going to a file.
+    long second = 0;
+    int transactionReads = 0;
+    for (long n = 1; second == 0; ++n) {
+        failRead(n);
+        static_cast<void>(box.run(options));
+        ASSERT_TRUE(fs::exists(fired)) << "fewer than two reads of the transactions";
+        if (firedAt(fired).file == "cukier.txt" && ++transactionReads == 2) {
+            second = n;
+        }
+        fs::remove(fired);
+    }
+
+    failRead(second);
+    options.out = transakcje_test::Stdout::DevFull;
+    const Result r = box.run(options);
+    EXPECT_FALSE(fs::exists(fired)) << "read again after the failed write";
+    EXPECT_EQ(r.err, message(transakcje_test::stdoutName, "No space left on device"));
+    EXPECT_EQ(r.status, 1);
+}
+
 // Linux opens a folder and fails the first read; Windows refuses the open.
 // The rows that Wine cannot make skip there (run_program.cpp).
 // clang-format off

@@ -123,6 +123,7 @@ Command commandFor(const RunOptions& options, const std::string& program)
     Command c;
     c.words = target().launcher;
     c.words.push_back(program);
+    c.words.insert(c.words.end(), options.args.begin(), options.args.end());
     // The test's own settings replace inherited ones of the same name: of
     // two, the dynamic loader would take the last, getenv the first.
     c.env = options.env;

@@ -94,12 +94,13 @@ enum class Stdout {
 
 struct RunOptions {
     Stdout out = Stdout::File;
-    rlim_t addressSpace = 0;      // bytes; 0 for no limit; under qemu, of the program's own
-    rlim_t stack = 0;             // bytes; 0 for the inherited limit
-    bool faults = false;          // run the build that fails a call on request
-    bool unprivileged = false;    // run as user nobody when the tests run as root
-    bool stderrToStdout = false;  // as 2>&1: both streams into Result::out
-    std::vector<std::string> env; // NAME=value, in place of any inherited NAME
+    rlim_t addressSpace = 0;       // bytes; 0 for no limit; under qemu, of the program's own
+    rlim_t stack = 0;              // bytes; 0 for the inherited limit
+    bool faults = false;           // run the build that fails a call on request
+    bool unprivileged = false;     // run as user nobody when the tests run as root
+    bool stderrToStdout = false;   // as 2>&1: both streams into Result::out
+    std::vector<std::string> env;  // NAME=value, in place of any inherited NAME
+    std::vector<std::string> args; // the words after the program's name
 };
 
 // The exit statuses of a child that did not get as far as the program.
