@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""What a statically linked program carries of others' code, from its link.
+"""What a program carries of others' code, from its link.
 
 Reads the linker's map of the program, takes every archive that gave the link
 a member and every object file it loaded, asks dpkg which Debian package owns

@@ -10,8 +10,10 @@
 #                          protection; on Windows ASLR and DEP.  Size:
 #                          unused sections dropped and relative relocations
 #                          packed where the linker can.  Reproducibility: no
-#                          build path, compiler name or link time in the
-#                          files.  The static link, where it is chosen.
+#                          build path or link time in the files (the
+#                          compiler's name, in .comment, is taken out of the
+#                          Linux program after the link, in CMakeLists.txt).
+#                          The static link, where it is chosen.
 #   TRANSAKCJE_STATIC      link statically: on by default wherever the
 #                          toolchain can (off for the sanitizer builds): a
 #                          static PIE where the C library has one (rcrt1.o),

@@ -4,7 +4,8 @@
 #            Debian's toolchain g++-TRIPLET
 #   qemu     the qemu-user-static emulator that runs it here (qemu-QEMU-static);
 #            - for the machine's own
-#   deb      Debian's architecture; the preset is linux-DEB
+#   deb      Debian's architecture; the presets are linux-DEB, but for the
+#            machine's own, whose are release, test and package
 #   rpm      rpm's
 #   machine  what `file` says of the program's machine
 # A new platform is a row here and its presets (CMakePresets.json).

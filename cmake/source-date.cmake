@@ -7,8 +7,8 @@
 #     whoever owns it: git's ownership check is waived for this folder alone;
 #   the commit's date that `git archive` wrote into cmake/commit;
 #   else the time of CMakeLists.txt, and the configure says so.
-# Taken when the build is configured; string(TIMESTAMP) and CPack honour it
-# from then on.
+# Taken when the build is configured, for string(TIMESTAMP) in this run;
+# CPack, a process of its own, is given it in cpack-project-config.cmake.
 set(TRANSAKCJE_COMMIT "")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/commit archived LIMIT_COUNT 1)
 file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_dir)

@@ -61,8 +61,8 @@ function(remove_if_empty folder removed)
     set(${removed} TRUE PARENT_SCOPE)
   endif()
 endfunction()
-# The folders named transakcje, and those below them, once empty; the
-# system's own (bin, share/man/man1) stay.
+# The folders named transakcje, and those below them, once empty; above
+# them, only the folders this install made (below).
 list(REMOVE_DUPLICATES folders)
 list(SORT folders ORDER DESCENDING)
 foreach(folder IN LISTS folders)
