@@ -1,12 +1,17 @@
-# Cross-compiles for another Linux of cmake/platforms.cmake, named by
-# TRANSAKCJE_TRIPLET, with Debian's g++-TRIPLET; the programs built run here
-# under the row's qemu-user-static emulator.
+# Cross-compiles for another Linux of cmake/platforms.cmake with Debian's
+# g++-TRIPLET; the programs built run here under the row's qemu-user-static
+# emulator.  The platform is named by TRANSAKCJE_TRIPLET, or else by the
+# preset's name, linux-DEB (TRANSAKCJE_PRESET).
 include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
+if(NOT TRANSAKCJE_TRIPLET AND TRANSAKCJE_PRESET MATCHES "^linux-(.+)$")
+  transakcje_linux_triplet(${CMAKE_MATCH_1} TRANSAKCJE_TRIPLET)
+endif()
 # The checks' own projects, which read this file again, need the triplet too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TRANSAKCJE_TRIPLET)
 transakcje_linux_platform("${TRANSAKCJE_TRIPLET}" cross)
 if(NOT cross_NAME OR cross_QEMU STREQUAL "-")
-  message(FATAL_ERROR "TRANSAKCJE_TRIPLET is not a cross target of cmake/platforms.cmake: ${TRANSAKCJE_TRIPLET}")
+  message(FATAL_ERROR "no cross target of cmake/platforms.cmake is named: TRANSAKCJE_TRIPLET is "
+    "'${TRANSAKCJE_TRIPLET}', TRANSAKCJE_PRESET '${TRANSAKCJE_PRESET}'")
 endif()
 
 set(CMAKE_SYSTEM_NAME Linux)

@@ -125,7 +125,11 @@ if(WIN32)
   endif()
 else()
   include(GNUInstallDirs)
-  set(man_page ${PROJECT_SOURCE_DIR}/transakcje.1)
+  # The manual page names the version and the source date, as the build
+  # knows them.
+  string(TIMESTAMP TRANSAKCJE_MAN_DATE "%Y-%m-%d" UTC)
+  set(man_page ${PROJECT_BINARY_DIR}/transakcje.1)
+  configure_file(${PROJECT_SOURCE_DIR}/transakcje.1 ${man_page} @ONLY)
   set(changelog ${PROJECT_BINARY_DIR}/changelog)
   # Debian's changelog format, for the version as released on the source date.
   string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)

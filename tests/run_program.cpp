@@ -45,6 +45,13 @@ bool underQemu()
     return !target().windows && !target().launcher.empty();
 }
 
+// Whether it runs under this one of qemu's emulators (qemu-arm-static, say).
+bool underQemu(const std::string& emulator)
+{
+    return underQemu() &&
+           fs::path(target().launcher.front()).filename().string().rfind(emulator, 0) == 0;
+}
+
 // In the child, between fork and exec: only async-signal-safe calls.
 // `pipeOut`, when not -1, is the write end of the output pipe.
 [[noreturn]] void execChild(const fs::path& dir, const RunOptions& options, int pipeOut,
@@ -185,7 +192,7 @@ const Target& target()
 namespace {
 
 // WineAsRoot: under Wine, with the tests run as root.
-enum class Platform : unsigned char { Wine, WineAsRoot, QemuArm, Bits64 };
+enum class Platform : unsigned char { Wine, WineAsRoot, QemuArm, QemuMipsel, QemuMips64el, Bits64 };
 
 struct Skip {
     Platform where;
@@ -198,16 +205,24 @@ constexpr const char* asNobody = "the tests run as root, and Wine's prefix belon
 constexpr const char* fifo = "under Wine a FIFO reads as an empty file";
 constexpr const char* longestString =
     "a 64-bit program's strings hold any word that its memory holds";
+constexpr const char* mipselMemory =
+    "under qemu-mipsel the program runs out of memory before a word is as long as a string holds";
 
 const Skip skips[] = {
     {Platform::Wine, "Echo.WordTooLongForMemoryIsReportedAndNotEchoed",
      "Wine gives no way to limit the memory of a Windows program"},
     {Platform::QemuArm, "Echo.WordTooLongForMemoryIsReportedAndNotEchoed",
      "qemu-arm 7.2 aborts on a program's start when given an address space of its own"},
+    {Platform::QemuMips64el, "Echo.WordTooLongForMemoryIsReportedAndNotEchoed",
+     "a MIPS64 program is linked at 4.5 GiB, so the address space qemu gives it cannot be small"},
     {Platform::Bits64, "Echo/WordAsLongAsAStringHolds.IsTakenWholeOrReported/Exactly",
      longestString},
     {Platform::Bits64, "Echo/WordAsLongAsAStringHolds.IsTakenWholeOrReported/Longer",
      longestString},
+    {Platform::QemuMipsel, "Echo/WordAsLongAsAStringHolds.IsTakenWholeOrReported/Exactly",
+     mipselMemory},
+    {Platform::QemuMipsel, "Echo/WordAsLongAsAStringHolds.IsTakenWholeOrReported/Longer",
+     mipselMemory},
     {Platform::Wine, "Echo.WritesEachLineBeforeReadingTheNextWord", fifo},
     {Platform::Wine, "Echo.StopsAtTheFirstFailedWrite", fifo},
     {Platform::Wine, "Echo.RunsOnASmallStack",
@@ -231,8 +246,11 @@ bool isHere(Platform where)
     case Platform::WineAsRoot:
         return target().windows && geteuid() == 0;
     case Platform::QemuArm:
-        return underQemu() &&
-               fs::path(target().launcher.front()).filename().string().rfind("qemu-arm", 0) == 0;
+        return underQemu("qemu-arm");
+    case Platform::QemuMipsel:
+        return underQemu("qemu-mipsel");
+    case Platform::QemuMips64el:
+        return underQemu("qemu-mips64el");
     case Platform::Bits64:
         return target().bits == 64;
     }
