@@ -42,6 +42,18 @@ COMPONENTS = [
     (r"mingw-w64-.+-dev", "mingw-w64-crt", "ZPL-2.1", ["*", "mingw-w64-crt/*"]),
 ]
 LGPL = re.compile(r"\bLGPL-")
+# Where the whole text of each licence of the linked code is: a GNU licence in
+# the build machine's /usr/share/common-licenses, which the notices then
+# carry, as systems other than Debian lack it; the others in the copyright
+# file of the component that is under it, found there by this pattern.
+LICENCE_TEXTS = {
+    "LGPL-2.1-or-later": "/usr/share/common-licenses/LGPL-2.1",
+    "GPL-3.0-or-later": "/usr/share/common-licenses/GPL-3",
+}
+LICENCES_IN_COPYRIGHT = {
+    "GCC-exception-3.1": r"GCC RUNTIME LIBRARY EXCEPTION",
+    "ZPL-2.1": r"(?m)^License: ZPL-2\.1\n\s",
+}
 
 
 def fail(message):
@@ -208,7 +220,8 @@ def main():
          "The program is linked dynamically, but besides its own code (MIT licence,\n"
          "below) it holds the parts of the libraries named here") +
         ", taken from the Debian packages\n"
-        "that the build machine had, as its linker's map shows.\n")
+        "that the build machine had, as its linker's map shows. The whole text of\n"
+        "each licence they are under is at the end, or in their copyright files.\n")
     for c in found:
         out.append("-" * 72 + "\n")
         out.append("{name} {version}\n".format(**c))
@@ -250,6 +263,7 @@ def main():
         out.append("{name}: {copyright_file}{note}\n\n".format(
             note=", the parts linked in" if c["cut"] else "", **c))
         out.append(c["copyright"].rstrip("\n") + "\n")
+    out += licence_texts(found)
     with open(a.notices, "w", encoding="utf-8") as f:
         f.write("".join(out))
 
@@ -316,6 +330,39 @@ def main():
     with open(a.cmake, "w", encoding="utf-8") as f:
         f.write('set(TRANSAKCJE_STATIC_BUILT_USING "{}")\n'.format(", ".join(sources)))
         f.write('set(TRANSAKCJE_BUNDLED_PROVIDES "{}")\n'.format(", ".join(provides)))
+        # The licence of all that the program holds, as an SPDX expression.
+        licences = ["MIT"] + sorted({c["licence"] for c in found} - {"MIT"})
+        f.write('set(TRANSAKCJE_BUNDLED_LICENCE "{}")\n'.format(" AND ".join(licences)))
+
+
+def licence_texts(found):
+    """The notices' last part: where the text of each licence of the linked
+    code is, and the texts that no copyright file above holds."""
+    where, texts = [], []
+    ids = sorted({w for c in found for w in re.split(r"\s+(?:AND|OR|WITH)\s+|[()\s]", c["licence"])
+                  if w})
+    for licence in ids:
+        users = ", ".join(sorted({c["name"] for c in found if licence in c["licence"]}))
+        if licence in LICENCE_TEXTS:
+            path = LICENCE_TEXTS[licence]
+            with open(path, encoding="utf-8") as f:
+                texts.append((licence, path, f.read()))
+            where.append("  {} ({}): below, from {}\n".format(licence, users, path))
+            continue
+        holder = next((c for c in found if licence in c["licence"] and
+                       re.search(LICENCES_IN_COPYRIGHT.get(licence, r"(?!)"), c["copyright"])), None)
+        if holder is None:
+            fail("no text of the licence {}, which {} is under: add where it is to "
+                 "cmake/bundled.py".format(licence, users))
+        where.append("  {} ({}): in the copyright file of {} above\n".format(
+            licence, users, holder["name"]))
+    out = ["\n" + "=" * 72 + "\n",
+           "The licences of the code linked in, and where each one's text is:\n"] + where
+    for licence, path, text in texts:
+        out.append("\n" + "-" * 72 + "\n")
+        out.append("{}: {}\n\n".format(licence, path))
+        out.append(text.rstrip("\n") + "\n")
+    return out
 
 
 def headers(compiler):

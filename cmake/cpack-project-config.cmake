@@ -4,11 +4,13 @@
 set(ENV{SOURCE_DATE_EPOCH} "${CPACK_TRANSAKCJE_SOURCE_DATE}")
 set(ENV{LC_ALL} C)
 # The libraries linked into the program, as the build read them from its
-# link (cmake/bundled.py): for the RPM, as Fedora asks of bundled libraries.
+# link (cmake/bundled.py): for the RPM, as Fedora asks of bundled libraries,
+# and its licence field, which covers all that the package holds.
 if(EXISTS "${CPACK_TRANSAKCJE_BUNDLED}")
   include("${CPACK_TRANSAKCJE_BUNDLED}")
   if(CPACK_GENERATOR STREQUAL "RPM")
     set(CPACK_RPM_PACKAGE_PROVIDES "${TRANSAKCJE_BUNDLED_PROVIDES}")
+    set(CPACK_RPM_PACKAGE_LICENSE "${TRANSAKCJE_BUNDLED_LICENCE}")
   endif()
 endif()
 # rpmbuild takes a space for the end of a path, and CPack's RPM generator a
