@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""What a program carries of others' code, from its link.
+"""What a program carries of others' code, and needs of it, from its link.
 
 Reads the linker's map of the program, takes every archive that gave the link
 a member and every object file it loaded, asks dpkg which Debian package owns
@@ -9,9 +9,10 @@ each, and writes
     from the package's own copyright file (for a machine-readable one, only
     the parts that are linked in);
   a CycloneDX 1.6 SBOM of the program: its version, commit and hashes, each
-    linked component with its package URL and licence, the build tools;
-  a CMake file with the Debian Static-Built-Using field and the RPM
-    Provides: bundled(...) list.
+    linked component with its package URL and licence, and for a dynamic
+    program the shared libraries it needs (--readelf), the build tools;
+  a CMake file with the Debian Static-Built-Using field, the RPM
+    Provides: bundled(...) list and the licence of all the program holds.
 Everything comes from the build machine and the source date: two builds of one
 commit with one toolchain give the same bytes.
 """
@@ -40,6 +41,10 @@ COMPONENTS = [
     (r"g\+\+-mingw-w64-.+", "libstdc++", GCC_LICENCE, None),
     (r"gcc-mingw-w64-.+", "libgcc", GCC_LICENCE, None),
     (r"mingw-w64-.+-dev", "mingw-w64-crt", "ZPL-2.1", ["*", "mingw-w64-crt/*"]),
+    # The shared libraries that a dynamic program needs.
+    (r"libc6", "glibc", "LGPL-2.1-or-later", None),
+    (r"libstdc\+\+6", "libstdc++", GCC_LICENCE, None),
+    (r"libgcc-s1", "libgcc", GCC_LICENCE, None),
 ]
 LGPL = re.compile(r"\bLGPL-")
 # Where the whole text of each licence of the linked code is: a GNU licence in
@@ -99,7 +104,10 @@ def linked_files(map_path, static):
 
 def owner(path):
     """The package (with its architecture) that owns path, or None."""
-    for candidate in dict.fromkeys([path, os.path.realpath(path)]):
+    paths = [path, os.path.realpath(path)]
+    # With /lib a link to /usr/lib, dpkg may know a file by either name.
+    paths += [re.sub(r"^/usr/lib/", "/lib/", p) for p in paths if p.startswith("/usr/lib/")]
+    for candidate in dict.fromkeys(paths):
         result = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True,
                                 text=True, env=dict(os.environ, LC_ALL="C"), check=False)
         if result.returncode == 0:
@@ -168,11 +176,37 @@ def debian_release():
     return "unknown"
 
 
+def component(package, paths):
+    """What the table says of a package: its component's name and licence."""
+    info = package_info(package)
+    bare = info["package"].split(":")[0]
+    for regex, name, licence, parts in COMPONENTS:
+        if re.fullmatch(regex, bare):
+            return dict(info, name=name, licence=licence, parts=parts, bare=bare)
+    fail("the program takes {} from {}, which cmake/bundled.py does not know: "
+         "add its licence there".format(", ".join(paths), bare))
+    return None
+
+
+def needed(readelf, program, compiler):
+    """The shared libraries that a dynamic program needs, by the package that
+    holds each: {package: [path, ...]}."""
+    libraries = {}
+    for soname in re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]",
+                             run(readelf, "-d", program)):
+        path = run(compiler, "-print-file-name=" + soname).strip()
+        package = owner(os.path.realpath(path)) if os.path.isabs(path) else None
+        if package is None:
+            fail("the program needs {}, which no package owns here".format(soname))
+        libraries.setdefault(package, []).append(os.path.realpath(path))
+    return libraries
+
+
 def main():
     p = argparse.ArgumentParser()
     for option in ("map", "program", "name", "version", "platform", "commit", "date",
-                   "compiler", "licence", "notices", "sbom", "cmake"):
-        p.add_argument("--" + option, required=option != "commit", default="")
+                   "compiler", "licence", "notices", "sbom", "cmake", "readelf"):
+        p.add_argument("--" + option, required=option not in ("commit", "readelf"), default="")
     p.add_argument("--static", action="store_true")
     a = p.parse_args()
 
@@ -187,21 +221,21 @@ def main():
 
     found = []
     for package, paths in sorted(components.items()):
-        info = package_info(package)
-        bare = info["package"].split(":")[0]
-        for regex, name, licence, parts in COMPONENTS:
-            if re.fullmatch(regex, bare):
-                break
-        else:
-            fail("the link takes {} from {}, which cmake/bundled.py does not know: "
-                 "add its licence there".format(", ".join(paths), bare))
-        copyright_file = os.path.realpath("/usr/share/doc/{}/copyright".format(bare))
+        c = component(package, paths)
+        copyright_file = os.path.realpath("/usr/share/doc/{}/copyright".format(c["bare"]))
         with open(copyright_file, encoding="utf-8", errors="replace") as f:
             text = f.read()
-        if parts and text.startswith("Format:"):
-            text = cut_copyright(text, parts)
-        found.append(dict(info, name=name, licence=licence, files=paths, copyright=text,
-                          copyright_file=copyright_file, cut=bool(parts)))
+        if c["parts"] and text.startswith("Format:"):
+            text = cut_copyright(text, c["parts"])
+        found.append(dict(c, files=paths, copyright=text, copyright_file=copyright_file,
+                          cut=bool(c["parts"])))
+    # A dynamic program holds none of their code: they are in the SBOM alone.
+    shared = []
+    if not a.static:
+        if not a.readelf:
+            fail("a dynamic program's libraries are read with --readelf")
+        for package, paths in sorted(needed(a.readelf, a.program, a.compiler).items()):
+            shared.append(dict(component(package, paths), files=paths))
 
     with open(a.program, "rb") as f:
         program = f.read()
@@ -273,21 +307,22 @@ def main():
     if a.commit:
         properties.append({"name": "transakcje:commit", "value": a.commit})
     library_components = []
-    for c in found:
-        library_components.append({
-            "type": "library",
-            "bom-ref": purl(c),
-            "name": c["name"],
-            "version": c["version"],
-            "purl": purl(c),
-            "licenses": [{"expression": c["licence"]}],
-            "scope": "required",
-            "properties": [
-                {"name": "transakcje:linkage", "value": "static"},
-                {"name": "transakcje:debian-source",
-                 "value": "{} {}".format(c["source"], c["source_version"])},
-            ] + [{"name": "transakcje:linked-from", "value": path} for path in c["files"]],
-        })
+    for linkage, group in (("static", found), ("dynamic", shared)):
+        for c in group:
+            library_components.append({
+                "type": "library",
+                "bom-ref": purl(c),
+                "name": c["name"],
+                "version": c["version"],
+                "purl": purl(c),
+                "licenses": [{"expression": c["licence"]}],
+                "scope": "required",
+                "properties": [
+                    {"name": "transakcje:linkage", "value": linkage},
+                    {"name": "transakcje:debian-source",
+                     "value": "{} {}".format(c["source"], c["source_version"])},
+                ] + [{"name": "transakcje:linked-from", "value": path} for path in c["files"]],
+            })
     tools = []
     linker = run(a.compiler, "-print-prog-name=ld").strip()
     linker = linker if os.path.isabs(linker) else shutil.which(linker)

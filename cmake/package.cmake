@@ -59,6 +59,8 @@ set(CPACK_TRANSAKCJE_BUNDLED ${PROJECT_BINARY_DIR}/bundled.cmake)
 if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
   if(TRANSAKCJE_STATIC)
     set(static_flag --static)
+  else()
+    set(static_flag --readelf ${CMAKE_READELF})
   endif()
   add_custom_command(OUTPUT ${TRANSAKCJE_SBOM} ${notices} ${CPACK_TRANSAKCJE_BUNDLED}
     COMMAND ${TRANSAKCJE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/bundled.py
@@ -240,8 +242,14 @@ License: Expat
 ")
 
   # rpmlint's filters for this build (cmake/rpmlintrc): an unused one is an
-  # error to rpmlint, so the line for a plain static program only for one.
+  # error to rpmlint, so the lines for a static program only for one.
   file(READ ${PROJECT_SOURCE_DIR}/cmake/rpmlintrc rpmlint_filters)
+  if(TRANSAKCJE_STATIC)
+    string(APPEND rpmlint_filters "# The release program is linked statically on purpose: it then runs wherever
+# it is copied, and needs no C++ runtime of the system's.
+addFilter(r\"statically-linked-binary /usr/bin/transakcje\")
+")
+  endif()
   if(TRANSAKCJE_STATIC AND NOT TRANSAKCJE_STATIC_PIE)
     string(APPEND rpmlint_filters "# This target's C library has no static PIE: the static program cannot be
 # position independent.
