@@ -7,7 +7,8 @@ each, and writes
   the notices: each component's name, version, Debian package, source package,
     licence and where its source is, then its licence and copyright notices
     from the package's own copyright file (for a machine-readable one, only
-    the parts that are linked in);
+    the parts that are linked in), the permission notices of the headers
+    that the program's source includes (--source), and the licences' texts;
   a CycloneDX 1.6 SBOM of the program: its version, commit and hashes, each
     linked component with its package URL and licence, and for a dynamic
     program the shared libraries it needs (--readelf), the build tools;
@@ -26,6 +27,7 @@ import re
 import shutil
 import subprocess
 import sys
+import textwrap
 import uuid
 
 # What each toolchain package is, by its binary package's name: the
@@ -47,6 +49,13 @@ COMPONENTS = [
     (r"libgcc-s1", "libgcc", GCC_LICENCE, None),
 ]
 LGPL = re.compile(r"\bLGPL-")
+# A permission notice of the kind the STL's headers carry (Hewlett-Packard's,
+# Silicon Graphics'), with the copyright line above it, in a header's text
+# without its comment marks.
+HEADER_NOTICE = re.compile(
+    r"(Copyright \(c\) [0-9][0-9, -]*\n(?:[^\n]+\n)*?)\n"
+    r"(Permission to use, copy, modify, distribute and sell this software\n"
+    r"(?:[^\n]*\n)*?[^\n]*warranty\.)")
 # Where the whole text of each licence of the linked code is: a GNU licence in
 # the build machine's /usr/share/common-licenses, which the notices then
 # carry, as systems other than Debian lack it; the others in the copyright
@@ -205,7 +214,7 @@ def needed(readelf, program, compiler):
 def main():
     p = argparse.ArgumentParser()
     for option in ("map", "program", "name", "version", "platform", "commit", "date",
-                   "compiler", "licence", "notices", "sbom", "cmake", "readelf"):
+                   "compiler", "licence", "notices", "sbom", "cmake", "readelf", "source"):
         p.add_argument("--" + option, required=option not in ("commit", "readelf"), default="")
     p.add_argument("--static", action="store_true")
     a = p.parse_args()
@@ -297,6 +306,16 @@ def main():
         out.append("{name}: {copyright_file}{note}\n\n".format(
             note=", the parts linked in" if c["cut"] else "", **c))
         out.append(c["copyright"].rstrip("\n") + "\n")
+    notices = header_notices(a.compiler, a.source)
+    if notices:
+        out.append("\n" + "=" * 72 + "\n")
+        out.append("The permission notices in the C++ library's headers that the program's\n"
+                   "source includes, whose code is compiled into the program (the copyright\n"
+                   "file above leaves them out):\n")
+        for notice, paths in notices.items():
+            out.append("\n" + notice + "\n" + textwrap.fill(
+                "In: " + ", ".join(paths) + ".", width=72, initial_indent="  ",
+                subsequent_indent="    ", break_on_hyphens=False) + "\n")
     out += licence_texts(found)
     with open(a.notices, "w", encoding="utf-8") as f:
         f.write("".join(out))
@@ -398,6 +417,24 @@ def licence_texts(found):
         out.append("{}: {}\n\n".format(licence, path))
         out.append(text.rstrip("\n") + "\n")
     return out
+
+
+def header_notices(compiler, source):
+    """The permission notices in the headers that the program's source
+    includes, whose code is compiled into it: {notice: [header, ...]}."""
+    deps = run(compiler, "-std=c++17", "-M", source)
+    notices = {}
+    for header in sorted({w for w in deps.replace("\\\n", " ").split() if w.startswith("/")}):
+        if os.path.realpath(header) == os.path.realpath(source):
+            continue
+        with open(header, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        plain = "\n".join(re.sub(r"^\s*(?:/\*+|\*+(?!/)|//)?[ \t]?", "", line).rstrip()
+                          for line in text.split("\n"))
+        for m in HEADER_NOTICE.finditer(plain):
+            notice = m.group(1).strip() + "\n\n" + m.group(2).strip()
+            notices.setdefault(notice, []).append(os.path.normpath(header))
+    return notices
 
 
 def headers(compiler):
