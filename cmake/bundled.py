@@ -31,23 +31,36 @@ import textwrap
 import uuid
 
 # What each toolchain package is, by its binary package's name: the
-# component's name, its licence (SPDX), and where its copyright file is
-# machine-readable, the Files patterns of the parts that are linked in.  A
-# package that the link takes and this table does not know stops the build,
-# so that a new component is looked at before it ships.
+# component's name, its licence (SPDX), where its copyright file is
+# machine-readable the Files patterns of the parts that are linked in, the
+# Debian source package of its code (named by the package's Built-Using
+# when it is built from another's source, as the cross packages are), and
+# the vendor and product by which the NVD's CPEs name it.  A package that
+# the link takes and this table does not know stops the build, so that a new
+# component is looked at before it ships.
 GCC_LICENCE = "GPL-3.0-or-later WITH GCC-exception-3.1"
+GLIBC = dict(name="glibc", licence="LGPL-2.1-or-later", code=r"glibc", cpe="gnu:glibc")
+LIBSTDCXX = dict(name="libstdc++", licence=GCC_LICENCE, code=r"gcc-[0-9]+", cpe="gnu:gcc")
+LIBGCC = dict(name="libgcc", licence=GCC_LICENCE, code=r"gcc-[0-9]+", cpe="gnu:gcc")
 COMPONENTS = [
-    (r"libc6-dev(-.+-cross)?", "glibc", "LGPL-2.1-or-later", None),
-    (r"libstdc\+\+-[0-9]+-dev(-.+-cross)?", "libstdc++", GCC_LICENCE, None),
-    (r"libgcc-[0-9]+-dev(-.+-cross)?", "libgcc", GCC_LICENCE, None),
-    (r"g\+\+-mingw-w64-.+", "libstdc++", GCC_LICENCE, None),
-    (r"gcc-mingw-w64-.+", "libgcc", GCC_LICENCE, None),
-    (r"mingw-w64-.+-dev", "mingw-w64-crt", "ZPL-2.1", ["*", "mingw-w64-crt/*"]),
+    (r"libc6-dev(-.+-cross)?", GLIBC),
+    (r"libstdc\+\+-[0-9]+-dev(-.+-cross)?", LIBSTDCXX),
+    (r"libgcc-[0-9]+-dev(-.+-cross)?", LIBGCC),
+    (r"g\+\+-mingw-w64-.+", LIBSTDCXX),
+    (r"gcc-mingw-w64-.+", LIBGCC),
+    (r"mingw-w64-.+-dev", dict(name="mingw-w64-crt", licence="ZPL-2.1",
+                               parts=["*", "mingw-w64-crt/*"], code=r"mingw-w64",
+                               cpe="mingw-w64:mingw-w64")),
     # The shared libraries that a dynamic program needs.
-    (r"libc6", "glibc", "LGPL-2.1-or-later", None),
-    (r"libstdc\+\+6", "libstdc++", GCC_LICENCE, None),
-    (r"libgcc-s1", "libgcc", GCC_LICENCE, None),
+    (r"libc6", GLIBC),
+    (r"libstdc\+\+6", LIBSTDCXX),
+    (r"libgcc-s1", LIBGCC),
 ]
+# Libraries of their own within a package's files, by the file's name: GCC's
+# stack protector, which the MinGW-w64 compiler's package holds beside libgcc.
+FILE_COMPONENTS = [(r"/libssp(_nonshared)?\.a$", "libssp")]
+# Who supplies every component: the distribution whose packages they are.
+SUPPLIER = {"name": "Debian", "url": ["https://www.debian.org/"]}
 LGPL = re.compile(r"\bLGPL-")
 # A permission notice of the kind the STL's headers carry (Hewlett-Packard's,
 # Silicon Graphics'), with the copyright line above it, in a header's text
@@ -168,10 +181,41 @@ def tool(path, role):
             "description": "{}: {}".format(role, path)}
 
 
+def encoded(text):
+    return text.replace("%", "%25").replace("+", "%2B").replace(":", "%3A").replace("@", "%40")
+
+
 def purl(info):
-    version = info["version"].replace("+", "%2B").replace(":", "%3A")
-    return "pkg:deb/debian/{}@{}?arch={}&distro=debian-{}".format(
-        info["package"].split(":")[0], version, info["arch"], debian_release())
+    """The package URL, in the purl spec's canonical form, with the source
+    package of its code as syft names a package's: upstream=SOURCE, and
+    @VERSION where that differs from the package's."""
+    name = info["package"].split(":")[0]
+    source, version = info.get("code", info["source"]), info.get("code_version",
+                                                                 info["source_version"])
+    qualifiers = [("arch", info["arch"]), ("distro", "debian-" + debian_release())]
+    if (source, version) != (name, info["version"]):
+        qualifiers.append(("upstream", source if version == info["version"]
+                           else "{}@{}".format(source, version)))
+    return "pkg:deb/debian/{}@{}?{}".format(
+        encoded(name), encoded(info["version"]),
+        "&".join("{}={}".format(k, encoded(v)) for k, v in sorted(qualifiers)))
+
+
+def ref_of(c):
+    """A component's bom-ref: its package URL, and its name where one package
+    holds more than one component."""
+    return purl(c) + ("#" + c["name"] if c.get("shares_package") else "")
+
+
+def component_dependencies(components):
+    """Each component's dependencies on the others, as their packages'."""
+    entries = []
+    for c in components:
+        wanted = depends(c["package"])
+        others = [ref_of(o) for o in components
+                  if o is not c and o["package"].split(":")[0] in wanted]
+        entries.append({"ref": ref_of(c), "dependsOn": sorted(set(others))})
+    return entries
 
 
 def debian_release():
@@ -186,15 +230,46 @@ def debian_release():
 
 
 def component(package, paths):
-    """What the table says of a package: its component's name and licence."""
+    """What the table says of a package: its component's name and licence,
+    and the source package its code comes from (code, code_version)."""
     info = package_info(package)
     bare = info["package"].split(":")[0]
-    for regex, name, licence, parts in COMPONENTS:
+    for regex, row in COMPONENTS:
         if re.fullmatch(regex, bare):
-            return dict(info, name=name, licence=licence, parts=parts, bare=bare)
-    fail("the program takes {} from {}, which cmake/bundled.py does not know: "
-         "add its licence there".format(", ".join(paths), bare))
-    return None
+            break
+    else:
+        fail("the program takes {} from {}, which cmake/bundled.py does not know: "
+             "add its licence there".format(", ".join(paths), bare))
+    built_using = run("dpkg-query", "-W", "-f", "${Built-Using}", package)
+    sources = [(info["source"], info["source_version"])] + re.findall(
+        r"([a-z0-9][a-z0-9+.-]*) \(= ([^)]+)\)", built_using)
+    code = next((s for s in sources if re.fullmatch(row["code"], s[0])), None)
+    if code is None:
+        fail("{} is built from none of {}: its code's source is not known".format(
+            bare, ", ".join(" ".join(s) for s in sources)))
+    c = dict(info, parts=None)
+    c.update(row)
+    c.update(bare=bare, code=code[0], code_version=code[1])
+    return c
+
+
+def split_files(package, paths):
+    """A package's linked files, by the component each belongs to."""
+    groups = {}
+    for path in paths:
+        name = next((n for regex, n in FILE_COMPONENTS if re.search(regex, path)), None)
+        groups.setdefault(name, []).append(path)
+    return groups
+
+
+def depends(package):
+    """The names of the packages that a package depends on."""
+    field = run("dpkg-query", "-W", "-f", "${Depends}", package)
+    return {re.split(r"[\s(:]", d.strip())[0] for d in re.split(r"[,|]", field) if d.strip()}
+
+
+def cpe(c):
+    return "cpe:2.3:a:{}:{}:*:*:*:*:*:*:*".format(c["cpe"], upstream(c["code_version"]))
 
 
 def needed(readelf, program, compiler):
@@ -229,15 +304,20 @@ def main():
         components.setdefault(package, []).append(path)
 
     found = []
-    for package, paths in sorted(components.items()):
-        c = component(package, paths)
-        copyright_file = os.path.realpath("/usr/share/doc/{}/copyright".format(c["bare"]))
-        with open(copyright_file, encoding="utf-8", errors="replace") as f:
-            text = f.read()
-        if c["parts"] and text.startswith("Format:"):
-            text = cut_copyright(text, c["parts"])
-        found.append(dict(c, files=paths, copyright=text, copyright_file=copyright_file,
-                          cut=bool(c["parts"])))
+    for package, all_paths in sorted(components.items()):
+        groups = split_files(package, all_paths)
+        for name, paths in sorted(groups.items(), key=lambda g: g[0] or ""):
+            c = component(package, paths)
+            c["shares_package"] = len(groups) > 1
+            if name:
+                c["name"] = name
+            copyright_file = os.path.realpath("/usr/share/doc/{}/copyright".format(c["bare"]))
+            with open(copyright_file, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            if c["parts"] and text.startswith("Format:"):
+                text = cut_copyright(text, c["parts"])
+            found.append(dict(c, files=paths, copyright=text, copyright_file=copyright_file,
+                              cut=bool(c["parts"])))
     # A dynamic program holds none of their code: they are in the SBOM alone.
     shared = []
     if not a.static:
@@ -275,15 +355,12 @@ def main():
         out.append("  Source: apt-get source {source}={source_version}, or\n"
                    "    https://snapshot.debian.org/package/{source}/{quoted}/\n".format(
                        quoted=c["source_version"].replace("+", "%2B"), **c))
-        cross = re.fullmatch(r"(.+)cross[0-9]+", c["version"])
-        if cross:
-            # A cross package of Debian 12 is built from the native source
-            # package of the version its own version starts with.
-            native = "glibc" if c["name"] == "glibc" else "gcc-" + re.search(
-                r"-([0-9]+)-dev", c["package"]).group(1)
-            out.append("    {source} builds it from Debian's {native} {version} source\n"
-                       "    (apt-get source {native}={version})\n".format(
-                           source=c["source"], native=native, version=cross.group(1)))
+        if (c["code"], c["code_version"]) != (c["source"], c["source_version"]):
+            out.append("    {source} builds it from Debian's {code} {code_version} source, as\n"
+                       "    the package's Built-Using says (apt-get source {code}={code_version})\n"
+                       .format(**c))
+        out.append("  Upstream: {} {} ({})\n".format(c["cpe"].split(":")[1],
+                                                     upstream(c["code_version"]), cpe(c)))
         if LGPL.search(c["licence"]):
             out.append(
                 "  Relinking: this library is under the LGPL. To link the program with a\n"
@@ -321,7 +398,7 @@ def main():
         f.write("".join(out))
 
     # The SBOM, its serial number made from its content.
-    ref = "{}@{}".format(a.name, a.version)
+    ref = "pkg:generic/{}@{}?platform={}".format(a.name, a.version, a.platform)
     properties = [{"name": "transakcje:platform", "value": a.platform}]
     if a.commit:
         properties.append({"name": "transakcje:commit", "value": a.commit})
@@ -330,16 +407,20 @@ def main():
         for c in group:
             library_components.append({
                 "type": "library",
-                "bom-ref": purl(c),
+                "bom-ref": ref_of(c),
+                "supplier": SUPPLIER,
                 "name": c["name"],
                 "version": c["version"],
                 "purl": purl(c),
+                "cpe": cpe(c),
                 "licenses": [{"expression": c["licence"]}],
                 "scope": "required",
                 "properties": [
                     {"name": "transakcje:linkage", "value": linkage},
                     {"name": "transakcje:debian-source",
                      "value": "{} {}".format(c["source"], c["source_version"])},
+                    {"name": "transakcje:code-source",
+                     "value": "{} {}".format(c["code"], c["code_version"])},
                 ] + [{"name": "transakcje:linked-from", "value": path} for path in c["files"]],
             })
     tools = []
@@ -365,6 +446,7 @@ def main():
                 "bom-ref": ref,
                 "name": a.name,
                 "version": a.version,
+                "purl": ref,
                 "hashes": [{"alg": "SHA-256", "content": sha256},
                            {"alg": "SHA-512", "content": sha512}],
                 "licenses": [{"license": {"id": "MIT"}}],
@@ -372,14 +454,16 @@ def main():
             },
         },
         "components": library_components,
-        "dependencies": [{"ref": ref, "dependsOn": [c["bom-ref"] for c in library_components]}],
+        "dependencies": [{"ref": ref, "dependsOn": [c["bom-ref"] for c in library_components]}] +
+                        component_dependencies(found + shared),
     }
     body = json.dumps(bom, indent=2, sort_keys=True)
     bom["serialNumber"] = "urn:uuid:" + str(uuid.uuid5(uuid.NAMESPACE_URL, body))
     with open(a.sbom, "w", encoding="utf-8") as f:
         f.write(json.dumps(bom, indent=2) + "\n")
 
-    sources = sorted({"{} (= {})".format(c["source"], c["source_version"]) for c in found})
+    sources = sorted({"{} (= {})".format(c["source"], c["source_version"]) for c in found} |
+                     {"{} (= {})".format(c["code"], c["code_version"]) for c in found})
     provides = sorted({"bundled({}) = {}".format(c["name"], upstream(c["version"])) for c in found})
     with open(a.cmake, "w", encoding="utf-8") as f:
         f.write('set(TRANSAKCJE_STATIC_BUILT_USING "{}")\n'.format(", ".join(sources)))
