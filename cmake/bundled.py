@@ -27,12 +27,13 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import textwrap
 import uuid
 
 # What each toolchain package is, by its binary package's name: the
-# component's name, its licence (SPDX), where its copyright file is
-# machine-readable the Files patterns of the parts that are linked in, the
+# component's name, its licence (SPDX; None to take it from the stanzas of a
+# machine-readable copyright file that cover the linked code), the
 # Debian source package of its code (named by the package's Built-Using
 # when it is built from another's source, as the cross packages are), and
 # the vendor and product by which the NVD's CPEs name it.  A package that
@@ -48,8 +49,9 @@ COMPONENTS = [
     (r"libgcc-[0-9]+-dev(-.+-cross)?", LIBGCC),
     (r"g\+\+-mingw-w64-.+", LIBSTDCXX),
     (r"gcc-mingw-w64-.+", LIBGCC),
-    (r"mingw-w64-.+-dev", dict(name="mingw-w64-crt", licence="ZPL-2.1",
-                               parts=["*", "mingw-w64-crt/*"], code=r"mingw-w64",
+    # Its copyright file is machine-readable: the stanzas of the source files
+    # whose code is linked in, and their licences, are what it ships.
+    (r"mingw-w64-.+-dev", dict(name="mingw-w64-crt", licence=None, cut=True, code=r"mingw-w64",
                                cpe="mingw-w64:mingw-w64")),
     # The shared libraries that a dynamic program needs.
     (r"libc6", GLIBC),
@@ -124,6 +126,17 @@ def linked_files(map_path, static):
     return sorted(archives | objects)
 
 
+def linked_members(map_path):
+    """The members that the link took from each archive: {archive: {member}}."""
+    members = {}
+    with open(map_path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = re.match(r"^(/\S+?\.a)\((.+?)\)$", line.rstrip("\n"))
+            if m:
+                members.setdefault(os.path.normpath(m.group(1)), set()).add(m.group(2))
+    return members
+
+
 def owner(path):
     """The package (with its architecture) that owns path, or None."""
     paths = [path, os.path.realpath(path)]
@@ -150,25 +163,69 @@ def upstream(version):
     return re.sub(r"-[^-]*$", "", version)
 
 
-def cut_copyright(text, parts):
-    """A machine-readable copyright file cut to the stanzas of `parts`, with
-    the stand-alone licences that those name."""
+# SPDX's names for the short names of Debian's machine-readable copyright
+# files; any other is a LicenseRef- of its own, its text in the file.
+DEP5_SPDX = {"expat": "MIT", "BSD-3-clause": "BSD-3-Clause", "BSD-2-clause": "BSD-2-Clause",
+             "ISC": "ISC", "ZPL-2.1": "ZPL-2.1", "LGPL-2.1+": "LGPL-2.1-or-later",
+             "GPL-2+": "GPL-2.0-or-later", "GPL-3+": "GPL-3.0-or-later"}
+
+
+def spdx(name):
+    return DEP5_SPDX.get(name, "LicenseRef-" + re.sub(r"[^A-Za-z0-9.-]", "-", name))
+
+
+def cut_copyright(text, sources):
+    """A machine-readable copyright file cut to the stanzas that cover
+    `sources` (the last whose Files match each, as the format has it; a
+    source of no known name falls to Files: *), with the stand-alone licences
+    that those name; and the short names of the licences of those stanzas."""
     stanzas = re.split(r"\n\s*\n", text.strip())
-    header, kept, licences = stanzas[0], [], {}
+    header, files, licences = stanzas[0], [], {}
     for stanza in stanzas[1:]:
         m = re.match(r"^Files:\s*(.*?)\n(?=\S)", stanza, re.S)
         if m:
-            patterns = m.group(1).split()
-            if any(fnmatch.fnmatch(p, part) for p in patterns for part in parts):
-                kept.append(stanza)
+            files.append((m.group(1).split(), stanza))
         elif stanza.startswith("License:"):
             licences[stanza.split("\n", 1)[0][len("License:"):].strip()] = stanza
+    chosen = set()
+    for source in sources:
+        last = None
+        for i, (patterns, _) in enumerate(files):
+            if any(p == "*" if source is None else fnmatch.fnmatchcase(source, p)
+                   for p in patterns):
+                last = i
+        if last is not None:
+            chosen.add(last)
+    kept = [files[i][1] for i in sorted(chosen)]
     named = set()
     for stanza in kept:
-        for m in re.finditer(r"^License:\s*(.+)$", stanza, re.M):
+        m = re.search(r"^License:\s*(.+)$", stanza, re.M)
+        if m:
             named.update(w for w in re.split(r"\s+(?:and|or|with)\s+|,\s*", m.group(1)) if w)
     kept += [licences[n] for n in sorted(named) if n in licences]
-    return "\n\n".join([header] + kept) + "\n"
+    return "\n\n".join([header] + kept) + "\n", sorted(named)
+
+
+def source_names(objdump, archive_members, objects):
+    """The source file that each linked member or object was compiled from,
+    as its debugging information names it; None for one that names none (an
+    import library's stub, say)."""
+    names = set()
+    with tempfile.TemporaryDirectory() as scratch:
+        units = [(path, None) for path in objects]
+        units += [(path, m) for path, members in sorted(archive_members.items())
+                  for m in sorted(members)]
+        for path, member in units:
+            target = path
+            if member is not None:
+                target = os.path.join(scratch, "member.o")
+                with open(target, "wb") as f:
+                    f.write(subprocess.run(["ar", "p", path, member], capture_output=True,
+                                           check=True).stdout)
+            info = run(objdump, "--dwarf=info", target)
+            m = re.search(r"DW_AT_name\s*:.*?: (\S+)\n", info)
+            names.add(os.path.normpath(m.group(1)) if m else None)
+    return names
 
 
 def tool(path, role):
@@ -289,12 +346,15 @@ def needed(readelf, program, compiler):
 def main():
     p = argparse.ArgumentParser()
     for option in ("map", "program", "name", "version", "platform", "commit", "date",
-                   "compiler", "licence", "notices", "sbom", "cmake", "readelf", "source"):
-        p.add_argument("--" + option, required=option not in ("commit", "readelf"), default="")
+                   "compiler", "licence", "notices", "sbom", "cmake", "readelf", "source",
+                   "objdump"):
+        p.add_argument("--" + option, required=option not in ("commit", "readelf", "objdump"),
+                       default="")
     p.add_argument("--static", action="store_true")
     a = p.parse_args()
 
     components = {}
+    members = linked_members(a.map)
     for path in linked_files(a.map, a.static):
         package = owner(path)
         if package is None:
@@ -314,10 +374,18 @@ def main():
             copyright_file = os.path.realpath("/usr/share/doc/{}/copyright".format(c["bare"]))
             with open(copyright_file, encoding="utf-8", errors="replace") as f:
                 text = f.read()
-            if c["parts"] and text.startswith("Format:"):
-                text = cut_copyright(text, c["parts"])
+            if c.get("cut"):
+                if not text.startswith("Format:") or not a.objdump:
+                    fail("{}: the copyright file is cut by the linked code's sources, which needs "
+                         "a machine-readable one and --objdump".format(copyright_file))
+                sources = source_names(a.objdump, {p: members.get(p, set()) for p in paths
+                                                   if p.endswith(".a")},
+                                       [p for p in paths if not p.endswith(".a")])
+                text, names = cut_copyright(text, sources)
+                c["licence"] = " AND ".join(sorted({spdx(n) for n in names}))
+                c["licence_names"] = names
             found.append(dict(c, files=paths, copyright=text, copyright_file=copyright_file,
-                              cut=bool(c["parts"])))
+                              cut=bool(c.get("cut"))))
     # A dynamic program holds none of their code: they are in the SBOM alone.
     shared = []
     if not a.static:
@@ -487,8 +555,11 @@ def licence_texts(found):
                 texts.append((licence, path, f.read()))
             where.append("  {} ({}): below, from {}\n".format(licence, users, path))
             continue
-        holder = next((c for c in found if licence in c["licence"] and
-                       re.search(LICENCES_IN_COPYRIGHT.get(licence, r"(?!)"), c["copyright"])), None)
+        holder = next((c for c in found if licence in c["licence"] and (
+            re.search(LICENCES_IN_COPYRIGHT.get(licence, r"(?!)"), c["copyright"]) or
+            any(spdx(n) == licence and re.search(r"(?m)^License:.*\b" + re.escape(n) + r"\b",
+                                                 c["copyright"])
+                for n in c.get("licence_names", [])))), None)
         if holder is None:
             fail("no text of the licence {}, which {} is under: add where it is to "
                  "cmake/bundled.py".format(licence, users))

@@ -67,7 +67,8 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
       --map $<TARGET_FILE:transakcje>.map ${static_flag} --program ${shipped}
       --name ${PROJECT_NAME} --version ${PROJECT_VERSION} --platform ${platform}
       --commit=${TRANSAKCJE_COMMIT} --date ${TRANSAKCJE_SOURCE_DATE}
-      --compiler ${CMAKE_CXX_COMPILER} --source ${PROJECT_SOURCE_DIR}/src/main.cpp
+      --compiler ${CMAKE_CXX_COMPILER} --objdump ${CMAKE_OBJDUMP}
+      --source ${PROJECT_SOURCE_DIR}/src/main.cpp
       --licence ${PROJECT_SOURCE_DIR}/LICENSE
       --notices ${notices} --sbom ${TRANSAKCJE_SBOM} --cmake ${CPACK_TRANSAKCJE_BUNDLED}
     DEPENDS ${shipped} ${PROJECT_SOURCE_DIR}/cmake/bundled.py ${PROJECT_SOURCE_DIR}/LICENSE
