@@ -577,9 +577,9 @@ def licence_texts(found):
 def header_notices(compiler, source):
     """The permission notices in the headers that the program's source
     includes, whose code is compiled into it: {notice: [header, ...]}."""
-    deps = run(compiler, "-std=c++17", "-M", source)
     notices = {}
-    for header in sorted({w for w in deps.replace("\\\n", " ").split() if w.startswith("/")}):
+    for header in sorted({w for w in dependencies(run(compiler, "-std=c++17", "-M", source))
+                          if w.startswith("/")}):
         if os.path.realpath(header) == os.path.realpath(source):
             continue
         with open(header, encoding="utf-8", errors="replace") as f:
@@ -592,10 +592,17 @@ def header_notices(compiler, source):
     return notices
 
 
+def dependencies(rule):
+    """The files of a make rule as the compiler's -M writes it, which escapes a
+    space in a name with a backslash."""
+    words = re.split(r"(?<!\\)\s+", rule.replace("\\\n", " ").strip())
+    return [re.sub(r"\\([ #])", r"\1", w).replace("$$", "$") for w in words[1:] if w]
+
+
 def headers(compiler):
     """The C library's stdio.h as the compiler finds it."""
     deps = run(compiler, "-x", "c", "-M", "-", stdin="#include <stdio.h>\n")
-    for word in deps.replace("\\\n", " ").split():
+    for word in dependencies(deps):
         if word.endswith("/stdio.h"):
             return os.path.realpath(word)
     return None
