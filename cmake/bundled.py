@@ -40,9 +40,12 @@ import uuid
 # the link takes and this table does not know stops the build, so that a new
 # component is looked at before it ships.
 GCC_LICENCE = "GPL-3.0-or-later WITH GCC-exception-3.1"
-GLIBC = dict(name="glibc", licence="LGPL-2.1-or-later", code=r"glibc", cpe="gnu:glibc")
-LIBSTDCXX = dict(name="libstdc++", licence=GCC_LICENCE, code=r"gcc-[0-9]+", cpe="gnu:gcc")
-LIBGCC = dict(name="libgcc", licence=GCC_LICENCE, code=r"gcc-[0-9]+", cpe="gnu:gcc")
+GLIBC = dict(name="glibc", licence="LGPL-2.1-or-later", code=r"glibc", cpe="gnu:glibc",
+             holder="Free Software Foundation, Inc. and others")
+LIBSTDCXX = dict(name="libstdc++", licence=GCC_LICENCE, code=r"gcc-[0-9]+", cpe="gnu:gcc",
+                 holder="Free Software Foundation, Inc.")
+LIBGCC = dict(name="libgcc", licence=GCC_LICENCE, code=r"gcc-[0-9]+", cpe="gnu:gcc",
+              holder="Free Software Foundation, Inc.")
 COMPONENTS = [
     (r"libc6-dev(-.+-cross)?", GLIBC),
     (r"libstdc\+\+-[0-9]+-dev(-.+-cross)?", LIBSTDCXX),
@@ -347,9 +350,9 @@ def main():
     p = argparse.ArgumentParser()
     for option in ("map", "program", "name", "version", "platform", "commit", "date",
                    "compiler", "licence", "notices", "sbom", "cmake", "readelf", "source",
-                   "objdump"):
-        p.add_argument("--" + option, required=option not in ("commit", "readelf", "objdump"),
-                       default="")
+                   "objdump", "deb-copyright", "deb-copyright-base"):
+        p.add_argument("--" + option, default="", required=option not in (
+            "commit", "readelf", "objdump", "deb-copyright", "deb-copyright-base"))
     p.add_argument("--static", action="store_true")
     a = p.parse_args()
 
@@ -464,6 +467,8 @@ def main():
     out += licence_texts(found)
     with open(a.notices, "w", encoding="utf-8") as f:
         f.write("".join(out))
+    if a.deb_copyright:
+        deb_copyright(a.deb_copyright_base, found, notices, a.deb_copyright)
 
     # The SBOM, its serial number made from its content.
     ref = "pkg:generic/{}@{}?platform={}".format(a.name, a.version, a.platform)
@@ -539,6 +544,71 @@ def main():
         # The licence of all that the program holds, as an SPDX expression.
         licences = ["MIT"] + sorted({c["licence"] for c in found} - {"MIT"})
         f.write('set(TRANSAKCJE_BUNDLED_LICENCE "{}")\n'.format(" AND ".join(licences)))
+
+
+# The Debian copyright file's names for the licences of the code linked into
+# a Linux program, and where the text of each is on a Debian system; an
+# exception's text is taken from the copyright file of the code under it.
+DEB_LICENCES = {
+    "LGPL-2.1-or-later": ("LGPL-2.1+", "GNU Lesser General Public License version 2.1",
+                          "/usr/share/common-licenses/LGPL-2.1", None),
+    GCC_LICENCE: ("GPL-3+ with GCC-exception-3.1 exception",
+                  "GNU General Public License version 3", "/usr/share/common-licenses/GPL-3",
+                  r"GCC RUNTIME LIBRARY EXCEPTION\n.*?requirements of the license of GCC\.\n"),
+}
+
+
+def field_text(text):
+    """Text as the continuation lines of a field of a Debian control file."""
+    return "\n".join(" " + line if line.strip() else " ." for line in text.strip("\n").split("\n"))
+
+
+def deb_copyright(base, found, notices, out):
+    """The Debian package's copyright file: the program's own (base), with
+    what the program holds of others' code, its notices and licences, in the
+    file that a minimal install keeps."""
+    with open(base, encoding="utf-8") as f:
+        header, rest = f.read().split("\n\n", 1)
+    names = []
+    for c in found:
+        if c["licence"] not in DEB_LICENCES:
+            fail("no Debian copyright name for {}'s licence {}: add it to cmake/bundled.py".format(
+                c["name"], c["licence"]))
+        names.append("{} {} ({})".format(c["name"], upstream(c["code_version"]),
+                                         DEB_LICENCES[c["licence"]][0]))
+    holders = ["{} ({})".format(holder, ", ".join(c["name"] for c in found if c["holder"] == holder))
+               for holder in dict.fromkeys(c["holder"] for c in found)]
+    for notice in notices:
+        lines = notice.split("\n\n", 1)[0].split("\n")
+        holders.append(" ".join([lines[0].replace("Copyright (c) ", "")] + lines[1:]) +
+                       " (the C++ library's headers)")
+    comment = ("The program, /usr/bin/transakcje, holds parts of the libraries it was linked "
+               "with: {}. Their copyright holders are named below; the notices of their "
+               "Debian packages' copyright files ({}) are in "
+               "/usr/share/doc/transakcje/NOTICES.txt, where the documentation is installed, "
+               "and their licences in the paragraphs below.").format(
+                   ", ".join(names), ", ".join(sorted({c["bare"] for c in found})))
+    licences = [DEB_LICENCES[l][0] for l in dict.fromkeys(c["licence"] for c in found)]
+    text = [header,
+            "Comment:\n" + field_text(textwrap.fill(comment, width=72, break_on_hyphens=False)),
+            "Copyright: " + "\n ".join(holders),
+            "License: Expat and " + " and ".join(licences),
+            "", rest.rstrip("\n")]
+    for licence in dict.fromkeys(c["licence"] for c in found):
+        name, title, path, exception = DEB_LICENCES[licence]
+        body = ""
+        if exception:
+            m = next((re.search(exception, c["copyright"], re.S) for c in found
+                      if c["licence"] == licence and re.search(exception, c["copyright"], re.S)),
+                     None)
+            if m is None:
+                fail("no text of the exception of {} in the copyright files".format(licence))
+            body = m.group(0) + "\n"
+        body += textwrap.fill("On Debian systems, the complete text of the {} can be found in "
+                              "{}.".format(title, path), width=72, break_on_hyphens=False)
+        text += ["", "License: " + name + "\n" + field_text(body)]
+    with open(out, "w", encoding="utf-8") as f:
+        f.write("\n".join(text) + "\n")
 
 
 def licence_texts(found):

@@ -56,13 +56,24 @@ add_custom_target(shipped ALL DEPENDS ${shipped})
 set(TRANSAKCJE_SBOM ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-${platform}.cdx.json)
 set(notices ${PROJECT_BINARY_DIR}/NOTICES.txt)
 set(CPACK_TRANSAKCJE_BUNDLED ${PROJECT_BINARY_DIR}/bundled.cmake)
+# The Debian package's copyright file: the program's own, below, and what the
+# program holds of others', from its link.
+set(debian_copyright_base ${PROJECT_BINARY_DIR}/debian-copyright-base)
+set(CPACK_TRANSAKCJE_DEBIAN_COPYRIGHT ${debian_copyright_base})
 if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
   if(TRANSAKCJE_STATIC)
     set(static_flag --static)
   else()
     set(static_flag --readelf ${CMAKE_READELF})
   endif()
-  add_custom_command(OUTPUT ${TRANSAKCJE_SBOM} ${notices} ${CPACK_TRANSAKCJE_BUNDLED}
+  set(debian_copyright "")
+  if(NOT WIN32)
+    set(CPACK_TRANSAKCJE_DEBIAN_COPYRIGHT ${PROJECT_BINARY_DIR}/debian-copyright)
+    set(debian_copyright ${CPACK_TRANSAKCJE_DEBIAN_COPYRIGHT})
+    list(APPEND static_flag --deb-copyright ${debian_copyright}
+      --deb-copyright-base ${debian_copyright_base})
+  endif()
+  add_custom_command(OUTPUT ${TRANSAKCJE_SBOM} ${notices} ${CPACK_TRANSAKCJE_BUNDLED} ${debian_copyright}
     COMMAND ${TRANSAKCJE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/bundled.py
       --map $<TARGET_FILE:transakcje>.map ${static_flag} --program ${shipped}
       --name ${PROJECT_NAME} --version ${PROJECT_VERSION} --platform ${platform}
@@ -72,7 +83,7 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
       --licence ${PROJECT_SOURCE_DIR}/LICENSE
       --notices ${notices} --sbom ${TRANSAKCJE_SBOM} --cmake ${CPACK_TRANSAKCJE_BUNDLED}
     DEPENDS ${shipped} ${PROJECT_SOURCE_DIR}/cmake/bundled.py ${PROJECT_SOURCE_DIR}/LICENSE
-      ${PROJECT_SOURCE_DIR}/src/main.cpp
+      ${PROJECT_SOURCE_DIR}/src/main.cpp ${debian_copyright_base}
     VERBATIM)
   add_custom_target(bundled ALL DEPENDS ${TRANSAKCJE_SBOM} ${notices})
   set(bundled_files ${notices} ${TRANSAKCJE_SBOM})
@@ -233,8 +244,7 @@ transakcje: statically-linked-binary [usr/bin/transakcje]
   string(STRIP "${CMAKE_MATCH_2}" licence_text)
   string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
   string(REPLACE "\n" "\n " licence_text "${licence_text}")
-  set(CPACK_TRANSAKCJE_DEBIAN_COPYRIGHT ${PROJECT_BINARY_DIR}/debian-copyright)
-  transakcje_write_if_changed(${CPACK_TRANSAKCJE_DEBIAN_COPYRIGHT} "\
+  transakcje_write_if_changed(${debian_copyright_base} "\
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: ${PROJECT_NAME}
 
