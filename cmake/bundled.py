@@ -350,9 +350,10 @@ def main():
     p = argparse.ArgumentParser()
     for option in ("map", "program", "name", "version", "platform", "commit", "date",
                    "compiler", "licence", "notices", "sbom", "cmake", "readelf", "source",
-                   "objdump", "deb-copyright", "deb-copyright-base"):
+                   "objdump", "deb-copyright", "deb-copyright-base", "source-archive"):
         p.add_argument("--" + option, default="", required=option not in (
-            "commit", "readelf", "objdump", "deb-copyright", "deb-copyright-base"))
+            "commit", "readelf", "objdump", "deb-copyright", "deb-copyright-base",
+            "source-archive"))
     p.add_argument("--static", action="store_true")
     a = p.parse_args()
 
@@ -436,10 +437,14 @@ def main():
             out.append(
                 "  Relinking: this library is under the LGPL. To link the program with a\n"
                 "    changed copy of it, take the program's source at the commit below,\n"
-                "    install the changed library in place of the package above and\n"
-                "    build the program as its README says. The build is reproducible:\n"
-                "    with the library unchanged, it gives these very bytes.\n"
-                "    Commit: {commit}\n".format(commit=a.commit or "that of release " + a.version))
+                "    as the release file {archive} holds it, install the changed\n"
+                "    library in place of the package above and build the program as its\n"
+                "    README says. The build is reproducible: with the library unchanged,\n"
+                "    and the other toolchain packages at the versions the SBOM names, it\n"
+                "    gives these very bytes.\n"
+                "    Commit: {commit}\n".format(commit=a.commit or "that of release " + a.version,
+                                               archive=a.source_archive or
+                                               "{}-{}.tar.gz".format(a.name, a.version)))
     out.append("-" * 72 + "\n")
     out.append("The licence of {} itself:\n\n".format(a.name))
     with open(a.licence, encoding="utf-8") as f:

@@ -49,6 +49,26 @@ add_custom_command(OUTPUT ${shipped}
   VERBATIM)
 add_custom_target(shipped ALL DEPENDS ${shipped})
 
+# The source of the commit as git archive makes it, a release file of the
+# native Linux build, where the notices send a user who relinks the program;
+# only a build from a git work tree can make it.
+set(TRANSAKCJE_SOURCE_ARCHIVE ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz)
+if(TRANSAKCJE_GIT_WORK_TREE AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
+  find_program(TRANSAKCJE_GZIP gzip REQUIRED)
+  add_custom_command(OUTPUT ${TRANSAKCJE_SOURCE_ARCHIVE} ${TRANSAKCJE_SOURCE_ARCHIVE}.sha256
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C TZ=UTC0
+      ${GIT_EXECUTABLE} -c safe.directory=${TRANSAKCJE_GIT_WORK_TREE} -c core.autocrlf=false
+      -C ${TRANSAKCJE_GIT_WORK_TREE} archive --format=tar
+      --prefix=${PROJECT_NAME}-${PROJECT_VERSION}/ ${TRANSAKCJE_COMMIT}
+      | ${TRANSAKCJE_GZIP} -9n > ${TRANSAKCJE_SOURCE_ARCHIVE}
+    COMMAND ${CMAKE_COMMAND} -E sha256sum ${TRANSAKCJE_SOURCE_ARCHIVE} > ${TRANSAKCJE_SOURCE_ARCHIVE}.sha256
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    DEPENDS ${PROJECT_SOURCE_DIR}/CMakeLists.txt
+    COMMENT "The source of commit ${TRANSAKCJE_COMMIT}: ${TRANSAKCJE_SOURCE_ARCHIVE}"
+    VERBATIM)
+  add_custom_target(source_archive ALL DEPENDS ${TRANSAKCJE_SOURCE_ARCHIVE})
+endif()
+
 # What the program carries of others' code, read from its link: the notices
 # (NOTICES.txt), the SBOM beside the release files and in them, and the
 # packages' fields for it (cmake/bundled.py).  Needs dpkg and Python 3; not
@@ -77,6 +97,7 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
     COMMAND ${TRANSAKCJE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/bundled.py
       --map $<TARGET_FILE:transakcje>.map ${static_flag} --program ${shipped}
       --name ${PROJECT_NAME} --version ${PROJECT_VERSION} --platform ${platform}
+      --source-archive ${TRANSAKCJE_SOURCE_ARCHIVE}
       --commit=${TRANSAKCJE_COMMIT} --date ${TRANSAKCJE_SOURCE_DATE}
       --compiler ${CMAKE_CXX_COMPILER} --objdump ${CMAKE_OBJDUMP}
       --source ${PROJECT_SOURCE_DIR}/src/main.cpp

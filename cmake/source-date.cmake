@@ -10,6 +10,7 @@
 # Taken when the build is configured, for string(TIMESTAMP) in this run;
 # CPack, a process of its own, is given it in cpack-project-config.cmake.
 set(TRANSAKCJE_COMMIT "")
+set(TRANSAKCJE_GIT_WORK_TREE "")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/commit archived LIMIT_COUNT 1)
 file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_dir)
 find_package(Git QUIET)
@@ -30,6 +31,7 @@ if(GIT_FOUND)
     if(git_result EQUAL 0 AND commit MATCHES "^([0-9a-f]+) ([0-9]+)$")
       set(TRANSAKCJE_COMMIT ${CMAKE_MATCH_1})
       set(commit_date ${CMAKE_MATCH_2})
+      set(TRANSAKCJE_GIT_WORK_TREE ${source_dir})
     else()
       set(why "git log failed: ${git_error}")
     endif()
