@@ -87,9 +87,11 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
     set(static_flag --readelf ${CMAKE_READELF})
   endif()
   set(debian_copyright "")
+  set(debian_copyright_input "")
   if(NOT WIN32)
     set(CPACK_TRANSAKCJE_DEBIAN_COPYRIGHT ${PROJECT_BINARY_DIR}/debian-copyright)
     set(debian_copyright ${CPACK_TRANSAKCJE_DEBIAN_COPYRIGHT})
+    set(debian_copyright_input ${debian_copyright_base})
     list(APPEND static_flag --deb-copyright ${debian_copyright}
       --deb-copyright-base ${debian_copyright_base})
   endif()
@@ -104,7 +106,7 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
       --licence ${PROJECT_SOURCE_DIR}/LICENSE
       --notices ${notices} --sbom ${TRANSAKCJE_SBOM} --cmake ${CPACK_TRANSAKCJE_BUNDLED}
     DEPENDS ${shipped} ${PROJECT_SOURCE_DIR}/cmake/bundled.py ${PROJECT_SOURCE_DIR}/LICENSE
-      ${PROJECT_SOURCE_DIR}/src/main.cpp ${debian_copyright_base}
+      ${PROJECT_SOURCE_DIR}/src/main.cpp ${debian_copyright_input}
     VERBATIM)
   add_custom_target(bundled ALL DEPENDS ${TRANSAKCJE_SBOM} ${notices})
   set(bundled_files ${notices} ${TRANSAKCJE_SBOM})
