@@ -77,15 +77,14 @@ HEADER_NOTICE = re.compile(
 # Where the whole text of each licence of the linked code is: a GNU licence in
 # the build machine's /usr/share/common-licenses, which the notices then
 # carry, as systems other than Debian lack it; the others in the copyright
-# file of the component that is under it, found there by this pattern.
+# file of the component that is under it: found there by this pattern, or
+# by their name in a License field of a machine-readable one.
 LICENCE_TEXTS = {
     "LGPL-2.1-or-later": "/usr/share/common-licenses/LGPL-2.1",
     "GPL-3.0-or-later": "/usr/share/common-licenses/GPL-3",
 }
-LICENCES_IN_COPYRIGHT = {
-    "GCC-exception-3.1": r"GCC RUNTIME LIBRARY EXCEPTION",
-    "ZPL-2.1": r"(?m)^License: ZPL-2\.1\n\s",
-}
+GCC_EXCEPTION = r"(?s)GCC RUNTIME LIBRARY EXCEPTION\n.*?requirements of the license of GCC\.\n"
+LICENCES_IN_COPYRIGHT = {"GCC-exception-3.1": GCC_EXCEPTION}
 
 
 def fail(message):
@@ -246,7 +245,7 @@ def encoded(text):
 
 
 def purl(info):
-    """The package URL, in the purl spec's canonical form, with the source
+    """The package URL, in purl's canonical form, with the source
     package of its code as syft names a package's: upstream=SOURCE, and
     @VERSION where that differs from the package's."""
     name = info["package"].split(":")[0]
@@ -307,13 +306,13 @@ def component(package, paths):
     if code is None:
         fail("{} is built from none of {}: its code's source is not known".format(
             bare, ", ".join(" ".join(s) for s in sources)))
-    c = dict(info, parts=None)
+    c = dict(info)
     c.update(row)
     c.update(bare=bare, code=code[0], code_version=code[1])
     return c
 
 
-def split_files(package, paths):
+def split_files(paths):
     """A package's linked files, by the component each belongs to."""
     groups = {}
     for path in paths:
@@ -348,12 +347,12 @@ def needed(readelf, program, compiler):
 
 def main():
     p = argparse.ArgumentParser()
-    for option in ("map", "program", "name", "version", "platform", "commit", "date",
-                   "compiler", "licence", "notices", "sbom", "cmake", "readelf", "source",
-                   "objdump", "deb-copyright", "deb-copyright-base", "source-archive"):
-        p.add_argument("--" + option, default="", required=option not in (
-            "commit", "readelf", "objdump", "deb-copyright", "deb-copyright-base",
-            "source-archive"))
+    for option in ("map", "program", "name", "version", "platform", "date", "compiler",
+                   "licence", "notices", "sbom", "cmake", "source"):
+        p.add_argument("--" + option, required=True)
+    for option in ("commit", "readelf", "objdump", "deb-copyright", "deb-copyright-base",
+                   "source-archive"):
+        p.add_argument("--" + option, default="")
     p.add_argument("--static", action="store_true")
     a = p.parse_args()
 
@@ -369,7 +368,7 @@ def main():
 
     found = []
     for package, all_paths in sorted(components.items()):
-        groups = split_files(package, all_paths)
+        groups = split_files(all_paths)
         for name, paths in sorted(groups.items(), key=lambda g: g[0] or ""):
             c = component(package, paths)
             c["shares_package"] = len(groups) > 1
@@ -559,7 +558,7 @@ DEB_LICENCES = {
                           "/usr/share/common-licenses/LGPL-2.1", None),
     GCC_LICENCE: ("GPL-3+ with GCC-exception-3.1 exception",
                   "GNU General Public License version 3", "/usr/share/common-licenses/GPL-3",
-                  r"GCC RUNTIME LIBRARY EXCEPTION\n.*?requirements of the license of GCC\.\n"),
+                  GCC_EXCEPTION),
 }
 
 
@@ -603,9 +602,8 @@ def deb_copyright(base, found, notices, out):
         name, title, path, exception = DEB_LICENCES[licence]
         body = ""
         if exception:
-            m = next((re.search(exception, c["copyright"], re.S) for c in found
-                      if c["licence"] == licence and re.search(exception, c["copyright"], re.S)),
-                     None)
+            m = next((m for m in (re.search(exception, c["copyright"]) for c in found
+                                  if c["licence"] == licence) if m), None)
             if m is None:
                 fail("no text of the exception of {} in the copyright files".format(licence))
             body = m.group(0) + "\n"
