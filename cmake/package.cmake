@@ -54,7 +54,6 @@ add_custom_target(shipped ALL DEPENDS ${shipped})
 # only a build from a git work tree can make it.
 set(TRANSAKCJE_SOURCE_ARCHIVE ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz)
 if(TRANSAKCJE_GIT_WORK_TREE AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
-  find_program(TRANSAKCJE_GZIP gzip REQUIRED)
   add_custom_command(OUTPUT ${TRANSAKCJE_SOURCE_ARCHIVE} ${TRANSAKCJE_SOURCE_ARCHIVE}.sha256
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C TZ=UTC0
       ${GIT_EXECUTABLE} -c safe.directory=${TRANSAKCJE_GIT_WORK_TREE} -c core.autocrlf=false
