@@ -148,6 +148,23 @@ bool loadPrices(int (&cennik)[10])
     return true;
 }
 
+// libstdc++'s extraction has looked at the character after the word and left
+// it in the buffer; an empty buffer means that it met the end of the file,
+// which a peek would read again.  A word that goes on is too long: dropped.
+void checkLongestWordEnds(std::string& word)
+{
+    if (transakcje.rdbuf()->in_avail() <= 0) {
+        transakcje.setstate(std::ios::eofbit);
+        return;
+    }
+    const auto next = transakcje.peek();
+    if (next != std::char_traits<char>::eof() && std::isspace(next) == 0) {
+        word.clear();
+        transakcje.setstate(std::ios::failbit);
+        report(transakcjePath, "word too long");
+    }
+}
+
 // Takes each word into the first cell of its row and writes it on a line of
 // its own; false, once reported, when standard output fails.  Each line is
 // flushed before the next word is read.  A read error or a failed allocation
@@ -163,13 +180,7 @@ bool echo(std::string (&dane)[2162][4])
             // The extraction stops at the longest string there can be, a
             // quarter of a 32-bit address space, as if the word ended.
             if (!transakcje.bad() && !transakcje.eof() && row[0].size() == row[0].max_size()) {
-                const auto next = transakcje.peek();
-                if (!transakcje.bad() && next != std::char_traits<char>::eof() &&
-                    std::isspace(next) == 0) {
-                    row[0].clear();
-                    transakcje.setstate(std::ios::failbit);
-                    report(transakcjePath, "word too long");
-                }
+                checkLongestWordEnds(row[0]);
             }
             if (transakcje.bad()) {
                 row[0].clear();

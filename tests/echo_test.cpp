@@ -144,6 +144,7 @@ TEST_F(Echo, WordTooLongForMemoryIsReportedAndNotEchoed)
 struct LongWord {
     const char* name;
     std::uintmax_t beyond; // bytes of the word past the longest string
+    std::string after;     // what follows the word
 };
 
 void PrintTo(const LongWord& c, std::ostream* os)
@@ -151,23 +152,34 @@ void PrintTo(const LongWord& c, std::ostream* os)
     *os << c.name;
 }
 
-class WordAsLongAsAStringHolds : public Echo, public ::testing::WithParamInterface<LongWord> {};
+// A 32-bit program's strings hold 2^30 - 1 bytes.
+constexpr std::uintmax_t longest = (std::uintmax_t{1} << 30U) - 1;
 
-// A 32-bit program's strings hold 2^30 - 1 bytes.  A word that long is a
-// word like any other; a longer one is never cut in two.
-TEST_P(WordAsLongAsAStringHolds, IsTakenWholeOrReported)
+// "first ", then a sparse word of NUL bytes, which takes no room on the disk,
+// then `after`.
+void writeLongWord(const Sandbox& box, std::uintmax_t size, const std::string& after)
 {
-    const LongWord& c = GetParam();
-    const std::uintmax_t longest = (std::uintmax_t{1} << 30U) - 1;
     const std::string first = "first ";
     box.write("cukier.txt", first);
-    // Sparse: the word's NUL bytes take no room on the disk.
-    fs::resize_file(box.data("cukier.txt"), first.size() + longest + c.beyond);
-    std::ofstream(box.data("cukier.txt"), std::ios::app | std::ios::binary) << " last\n";
+    fs::resize_file(box.data("cukier.txt"), first.size() + size);
+    std::ofstream(box.data("cukier.txt"), std::ios::app | std::ios::binary) << after;
+}
+
+class LongestWord : public Echo, public ::testing::WithParamInterface<LongWord> {};
+
+// A word as long as a string holds is a word like any other, however it
+// ends; a longer one is never cut in two.
+TEST_P(LongestWord, IsTakenWholeOrReported)
+{
+    const LongWord& c = GetParam();
+    writeLongWord(box, longest + c.beyond, c.after);
     const Result r = box.run();
     if (c.beyond == 0) {
-        EXPECT_TRUE(r.out == echoOf({"first", std::string(longest, '\0'), "last"}))
-            << "not the three words, one a line";
+        std::vector<std::string> words = {"first", std::string(longest, '\0')};
+        if (!c.after.empty()) {
+            words.emplace_back("last");
+        }
+        EXPECT_TRUE(r.out == echoOf(words)) << "not the words, one a line";
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
     } else {
@@ -177,10 +189,48 @@ TEST_P(WordAsLongAsAStringHolds, IsTakenWholeOrReported)
     }
 }
 
-const LongWord longWords[] = {{"Exactly", 0}, {"Longer", 101}};
+const LongWord longWords[] = {
+    {"ThenSpace", 0, " last\n"},         {"ThenLineFeed", 0, "\nlast\n"},
+    {"ThenCarriageReturn", 0, "\rlast"}, {"ThenVerticalTab", 0, "\vlast"},
+    {"ThenFormFeed", 0, "\flast"},       {"EndingTheFile", 0, ""},
+    {"Longer", 101, " last\n"},
+};
 
-INSTANTIATE_TEST_SUITE_P(Echo, WordAsLongAsAStringHolds, ::testing::ValuesIn(longWords),
+INSTANTIATE_TEST_SUITE_P(Words, LongestWord, ::testing::ValuesIn(longWords),
                          ::testing::PrintToStringParamName());
+
+// The longest word ending the file: the read that meets the end is the
+// last.  That read fails, then the one after it, which must not come.
+TEST_F(Echo, LongestWordEndingTheFileIsNotReadPastTheEnd)
+{
+    writeLongWord(box, longest, "");
+    // The price list takes one read; Linux's file streams read 8191 bytes.
+    const std::uintmax_t end = 2 + (6 + longest + 8190) / 8191;
+    const std::string firedName = "Dane_PR2/fired";
+    for (std::uintmax_t n = end;; ++n) {
+        SCOPED_TRACE("TRANSAKCJE_FAIL_READ=" + std::to_string(n));
+        ASSERT_LE(n, end + 1) << "read again after the end";
+        RunOptions options;
+        options.faults = true;
+        options.env = {"TRANSAKCJE_FAIL_READ=" + std::to_string(n),
+                       "TRANSAKCJE_FAIL_FIRED=" + firedName};
+        const Result r = box.run(options);
+        if (!fs::exists(box.data("fired"))) {
+            ASSERT_GT(n, end) << "the faults build failed nothing";
+            EXPECT_TRUE(r.out == echoOf({"first", std::string(longest, '\0')}))
+                << "not the two words, one a line";
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.status, 0);
+            break;
+        }
+        const std::string fired = transakcje_test::slurp(box.data("fired"));
+        fs::remove(box.data("fired"));
+        ASSERT_EQ(fired.find("after-end"), std::string::npos) << fired;
+        EXPECT_TRUE(r.out == echoOf({"first"})) << "more than the first word";
+        EXPECT_EQ(r.err, message(cukierPath, "Input/output error"));
+        EXPECT_EQ(r.status, 1);
+    }
+}
 
 // Both data files open for reading alone: the program may have no right to
 // write them (root has, so the tests that run as root run it as nobody).

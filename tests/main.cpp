@@ -8,6 +8,9 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    if (!transakcje_test::skipsNameTests(std::cerr)) {
+        return 2;
+    }
     // Listing the tests, as CTest does to find them, needs no program.
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();

@@ -196,9 +196,31 @@ enum class Platform : unsigned char { Wine, WineAsRoot, QemuArm, QemuMipsel, Qem
 
 struct Skip {
     Platform where;
-    const char* test;
+    const char* test; // a test's whole name, or the start of some followed by *
     const char* reason;
 };
+
+bool names(const Skip& skip, const std::string& test)
+{
+    const std::string pattern = skip.test;
+    if (!pattern.empty() && pattern.back() == '*') {
+        return test.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+    }
+    return test == pattern;
+}
+
+std::vector<std::string> allTests()
+{
+    std::vector<std::string> tests;
+    const auto& unit = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const auto& suite = *unit.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j) {
+            tests.push_back(std::string(suite.name()) + "." + suite.GetTestInfo(j)->name());
+        }
+    }
+    return tests;
+}
 
 constexpr const char* asNobody = "the tests run as root, and Wine's prefix belongs to the user "
                                  "that made it, so the program cannot run as another user";
@@ -215,14 +237,10 @@ const Skip skips[] = {
      "qemu-arm 7.2 aborts on a program's start when given an address space of its own"},
     {Platform::QemuMips64el, "Echo.WordTooLongForMemoryIsReportedAndNotEchoed",
      "a MIPS64 program is linked at 4.5 GiB, so the address space qemu gives it cannot be small"},
-    {Platform::Bits64, "Echo/WordAsLongAsAStringHolds.IsTakenWholeOrReported/Exactly",
-     longestString},
-    {Platform::Bits64, "Echo/WordAsLongAsAStringHolds.IsTakenWholeOrReported/Longer",
-     longestString},
-    {Platform::QemuMipsel, "Echo/WordAsLongAsAStringHolds.IsTakenWholeOrReported/Exactly",
-     mipselMemory},
-    {Platform::QemuMipsel, "Echo/WordAsLongAsAStringHolds.IsTakenWholeOrReported/Longer",
-     mipselMemory},
+    {Platform::Bits64, "Words/LongestWord.*", longestString},
+    {Platform::Bits64, "Echo.LongestWordEndingTheFileIsNotReadPastTheEnd", longestString},
+    {Platform::QemuMipsel, "Words/LongestWord.*", mipselMemory},
+    {Platform::QemuMipsel, "Echo.LongestWordEndingTheFileIsNotReadPastTheEnd", mipselMemory},
     {Platform::Wine, "Echo.WritesEachLineBeforeReadingTheNextWord", fifo},
     {Platform::Wine, "Echo.StopsAtTheFirstFailedWrite", fifo},
     {Platform::Wine, "Echo.RunsOnASmallStack",
@@ -264,7 +282,7 @@ const char* cannotRunHere()
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (const Skip& skip : skips) {
-        if (isHere(skip.where) && name == skip.test) {
+        if (isHere(skip.where) && names(skip, name)) {
             return skip.reason;
         }
     }
@@ -273,11 +291,28 @@ const char* cannotRunHere()
 
 void listSkips(std::ostream& out)
 {
-    for (const Skip& skip : skips) {
-        if (isHere(skip.where)) {
-            out << skip.test << '\t' << skip.reason << '\n';
+    for (const std::string& test : allTests()) {
+        for (const Skip& skip : skips) {
+            if (isHere(skip.where) && names(skip, test)) {
+                out << test << '\t' << skip.reason << '\n';
+                break;
+            }
         }
     }
+}
+
+bool skipsNameTests(std::ostream& err)
+{
+    const std::vector<std::string> tests = allTests();
+    bool all = true;
+    for (const Skip& skip : skips) {
+        if (std::none_of(tests.begin(), tests.end(),
+                         [&skip](const std::string& test) { return names(skip, test); })) {
+            err << "a skip names no test: " << skip.test << '\n';
+            all = false;
+        }
+    }
+    return all;
 }
 
 bool setTarget(int argc, char** argv)

@@ -45,6 +45,9 @@ const char* cannotRunHere();
 // Prints each test that cannot run against the target, as "NAME\tREASON"
 // lines: CTest labels them with the reason (--list-skips).
 void listSkips(std::ostream& out);
+// False, with a line on `err` for each, when a row of that table names no
+// test: a renamed test would run where it cannot.
+bool skipsNameTests(std::ostream& err);
 
 // The lines the program always writes.
 constexpr std::size_t rows = 2162;
