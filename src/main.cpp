@@ -165,6 +165,17 @@ void checkLongestWordEnds(std::string& word)
     }
 }
 
+// MinGW-w64's libstdc++ hands the C runtime a write's length as 32 bits, and
+// from 2 GiB on it spins for ever: a long word goes out in pieces.
+void writeWord(const std::string& word)
+{
+    constexpr std::size_t piece = std::size_t{1} << 30U;
+    for (std::size_t at = 0; at < word.size() && std::cout; at += piece) {
+        std::cout.write(word.data() + at,
+                        static_cast<std::streamsize>(std::min(piece, word.size() - at)));
+    }
+}
+
 // Takes each word into the first cell of its row and writes it on a line of
 // its own; false, once reported, when standard output fails.  Each line is
 // flushed before the next word is read.  A read error or a failed allocation
@@ -188,7 +199,8 @@ bool echo(std::string (&dane)[2162][4])
             }
         }
         errno = 0;
-        std::cout << row[0] << std::endl;
+        writeWord(row[0]);
+        std::cout << std::endl;
         if (!std::cout) {
             reportErrno("standard output");
             return false;

@@ -232,6 +232,49 @@ TEST_F(Echo, LongestWordEndingTheFileIsNotReadPastTheEnd)
     }
 }
 
+// Bytes of memory the system has free for a program, as Linux estimates it;
+// 0 when it does not say.
+std::uintmax_t memoryAvailable()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uintmax_t kib = 0;
+    while (meminfo >> key >> kib) {
+        if (key == "MemAvailable:") {
+            return kib << 10U;
+        }
+        meminfo.ignore(64, '\n');
+    }
+    return 0;
+}
+
+// 2 GiB is more than one write of Windows' C runtime takes.  The program's
+// string grows to 3.75 GiB on the way, and the echo is read back whole.
+TEST_F(Echo, WordOf2GiBIsWrittenWhole)
+{
+    const std::uintmax_t size = std::uintmax_t{1} << 31U;
+    if (memoryAvailable() < (std::uintmax_t{10} << 30U)) {
+        GTEST_SKIP() << "needs 10 GiB of free memory: the program's word and the test's copy of it";
+    }
+    box.write("cukier.txt", "first A");
+    fs::resize_file(box.data("cukier.txt"), 6 + size - 1);
+    std::ofstream(box.data("cukier.txt"), std::ios::app | std::ios::binary) << "Z last\n";
+    const Result r = box.run();
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    const std::string head = "first" + eol() + "A";
+    std::string tail = "Z" + eol() + "last" + eol();
+    for (std::size_t line = 3; line < rows; ++line) {
+        tail += eol();
+    }
+    ASSERT_EQ(r.out.size(), head.size() + size - 2 + tail.size());
+    EXPECT_EQ(r.out.compare(0, head.size(), head), 0) << "not the first word, then the long one";
+    EXPECT_EQ(r.out.find_first_not_of('\0', head.size()), head.size() + size - 2)
+        << "not the long word's bytes";
+    EXPECT_EQ(r.out.compare(head.size() + size - 2, std::string::npos, tail), 0)
+        << "not the long word's end, then the last word and the empty lines";
+}
+
 // Both data files open for reading alone: the program may have no right to
 // write them (root has, so the tests that run as root run it as nobody).
 TEST_F(Echo, ReadsDataFilesItHasNoRightToWrite)

@@ -181,7 +181,16 @@ int waitFor(pid_t pid)
 std::string slurp(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Sized first: an echo of several GiB is read once, into no more room.
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (error) {
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::string bytes(size, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 const Target& target()
@@ -192,7 +201,15 @@ const Target& target()
 namespace {
 
 // WineAsRoot: under Wine, with the tests run as root.
-enum class Platform : unsigned char { Wine, WineAsRoot, QemuArm, QemuMipsel, QemuMips64el, Bits64 };
+enum class Platform : unsigned char {
+    Wine,
+    WineAsRoot,
+    QemuArm,
+    QemuMipsel,
+    QemuMips64el,
+    Bits64,
+    Bits32
+};
 
 struct Skip {
     Platform where;
@@ -240,6 +257,8 @@ const Skip skips[] = {
     {Platform::Bits64, "Words/LongestWord.*", longestString},
     {Platform::Bits64, "Echo.LongestWordEndingTheFileIsNotReadPastTheEnd", longestString},
     {Platform::QemuMipsel, "Words/LongestWord.*", mipselMemory},
+    {Platform::Bits32, "Echo.WordOf2GiBIsWrittenWhole",
+     "a 32-bit program's strings hold less than 1 GiB"},
     {Platform::QemuMipsel, "Echo.LongestWordEndingTheFileIsNotReadPastTheEnd", mipselMemory},
     {Platform::Wine, "Echo.WritesEachLineBeforeReadingTheNextWord", fifo},
     {Platform::Wine, "Echo.StopsAtTheFirstFailedWrite", fifo},
@@ -271,6 +290,8 @@ bool isHere(Platform where)
         return underQemu("qemu-mips64el");
     case Platform::Bits64:
         return target().bits == 64;
+    case Platform::Bits32:
+        return target().bits == 32;
     }
     return false;
 }
