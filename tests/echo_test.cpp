@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -345,6 +346,21 @@ TEST_F(Echo, StopsAtTheFirstFailedWrite)
     close(fifo);
     EXPECT_EQ(r.err, message(transakcje_test::stdoutName, "Broken pipe"));
     EXPECT_EQ(r.status, 1);
+}
+
+// As for any Unix tool, `transakcje | head -n 3`: the first write after the
+// reader has gone ends the program, with no message.
+TEST_F(Echo, ReaderGoneEndsItBySigpipe)
+{
+    box.write("cukier.txt", fileOf(transakcje_test::numberedWords(rows, "word-", 100000)));
+    RunOptions options;
+    options.sigpipe = true;
+    const auto child = box.start(options);
+    EXPECT_TRUE(child->readLines(3));
+    child->closeOutput();
+    const Result r = child->wait();
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 128 + SIGPIPE);
 }
 
 // The program takes no arguments and reads none: whatever follows its name,

@@ -92,9 +92,9 @@ bool underQemu(const std::string& emulator)
     if (pipeOut >= 0) {
         // So that a write after the reader has gone fails with EPIPE,
         // which the program must report, in place of killing it.
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGPIPE, &ignore, nullptr);
+        struct sigaction action {};
+        action.sa_handler = options.sigpipe ? SIG_DFL : SIG_IGN;
+        sigaction(SIGPIPE, &action, nullptr);
     }
     // qemu-user gives the program a stack and an address space of their own
     // size (commandFor); a limit here would hold qemu's own memory too.
@@ -262,6 +262,7 @@ const Skip skips[] = {
     {Platform::QemuMipsel, "Echo.LongestWordEndingTheFileIsNotReadPastTheEnd", mipselMemory},
     {Platform::Wine, "Echo.WritesEachLineBeforeReadingTheNextWord", fifo},
     {Platform::Wine, "Echo.StopsAtTheFirstFailedWrite", fifo},
+    {Platform::Wine, "Echo.ReaderGoneEndsItBySigpipe", "Windows has no SIGPIPE"},
     {Platform::Wine, "Echo.RunsOnASmallStack",
      "Wine gives no way to limit the stack of a Windows program"},
     {Platform::Wine, "StandardOutput/EchoWriteFailure.StopsTheEchoAndIsReported/NonBlockingAndFull",

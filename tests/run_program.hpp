@@ -102,6 +102,7 @@ struct RunOptions {
     bool faults = false;           // run the build that fails a call on request
     bool unprivileged = false;     // run as user nobody when the tests run as root
     bool stderrToStdout = false;   // as 2>&1: both streams into Result::out
+    bool sigpipe = false;          // Sandbox::start: SIGPIPE left at its default
     std::vector<std::string> env;  // NAME=value, in place of any inherited NAME
     std::vector<std::string> args; // the words after the program's name
 };
@@ -179,7 +180,7 @@ public:
     [[nodiscard]] Result run(const RunOptions& options = {}) const;
     // Starts the program with its output to a small pipe (options.out is
     // ignored); SIGPIPE is ignored, so that a write after the reader has
-    // gone fails with EPIPE.
+    // gone fails with EPIPE, unless options.sigpipe.
     [[nodiscard]] std::unique_ptr<Child> start(const RunOptions& options = {}) const;
 
 private:
