@@ -3,6 +3,25 @@
 # the tools that CPack and its scripts run speak the C locale.
 set(ENV{SOURCE_DATE_EPOCH} "${CPACK_TRANSAKCJE_SOURCE_DATE}")
 set(ENV{LC_ALL} C)
+# The packages name the commit that the build was made from: a work tree
+# that has moved on since, or has changes of its own, is refused.  The
+# optional lock of git status would rewrite the index of someone else's clone.
+if(CPACK_TRANSAKCJE_GIT_WORK_TREE)
+  set(git "${CPACK_TRANSAKCJE_GIT}" --no-optional-locks -c "safe.directory=${CPACK_TRANSAKCJE_GIT_WORK_TREE}"
+    -C "${CPACK_TRANSAKCJE_GIT_WORK_TREE}")
+  execute_process(COMMAND ${git} rev-parse HEAD
+    OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${git} status --porcelain --untracked-files=no
+    OUTPUT_VARIABLE changed COMMAND_ERROR_IS_FATAL ANY)
+  if(NOT head STREQUAL CPACK_TRANSAKCJE_COMMIT)
+    message(FATAL_ERROR "transakcje: the build is of commit ${CPACK_TRANSAKCJE_COMMIT}, but "
+      "${CPACK_TRANSAKCJE_GIT_WORK_TREE} is now at ${head}: build again before packing")
+  elseif(changed)
+    message(FATAL_ERROR "transakcje: ${CPACK_TRANSAKCJE_GIT_WORK_TREE} has changes that commit "
+      "${head}, which the packages would name, does not hold; commit or stash them before "
+      "packing:\n${changed}")
+  endif()
+endif()
 # The libraries linked into the program, as the build read them from its
 # link (cmake/bundled.py): for the RPM, as Fedora asks of bundled libraries,
 # and its licence field, which covers all that the package holds.

@@ -32,6 +32,26 @@ if(GIT_FOUND)
       set(TRANSAKCJE_COMMIT ${CMAKE_MATCH_1})
       set(commit_date ${CMAKE_MATCH_2})
       set(TRANSAKCJE_GIT_WORK_TREE ${source_dir})
+      # A commit, a checkout or a reset moves HEAD: the next build configures
+      # again, and its release files name the commit that it builds.
+      execute_process(COMMAND ${GIT_EXECUTABLE} -c safe.directory=${source_dir}
+          rev-parse --path-format=absolute --git-path HEAD --git-path logs/HEAD --git-path packed-refs
+        COMMAND_ERROR_IS_FATAL ANY
+        WORKING_DIRECTORY ${source_dir} OUTPUT_VARIABLE git_files OUTPUT_STRIP_TRAILING_WHITESPACE)
+      execute_process(COMMAND ${GIT_EXECUTABLE} -c safe.directory=${source_dir} symbolic-ref -q HEAD
+        WORKING_DIRECTORY ${source_dir} OUTPUT_VARIABLE branch OUTPUT_STRIP_TRAILING_WHITESPACE)
+      if(branch)
+        execute_process(COMMAND ${GIT_EXECUTABLE} -c safe.directory=${source_dir}
+            rev-parse --path-format=absolute --git-path ${branch}
+          COMMAND_ERROR_IS_FATAL ANY
+          WORKING_DIRECTORY ${source_dir} OUTPUT_VARIABLE branch OUTPUT_STRIP_TRAILING_WHITESPACE)
+      endif()
+      string(REPLACE "\n" ";" git_files "${git_files}")
+      foreach(file IN LISTS git_files branch)
+        if(EXISTS "${file}")
+          set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+        endif()
+      endforeach()
     else()
       set(why "git log failed: ${git_error}")
     endif()
