@@ -96,8 +96,25 @@ if((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_
 else()
   set(TRANSAKCJE_FORTIFY 2)
 endif()
-target_compile_options(transakcje_build_flags INTERFACE
-  $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${TRANSAKCJE_FORTIFY}>)
+# A builder whose flags set the level (a distribution's, as -D or -Wp,-D)
+# keeps it: ours would only redefine it, with a warning each compile.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" transakcje_type)
+string(REGEX MATCHALL "-[DU]_FORTIFY_SOURCE(=[0-9]*)?"
+  transakcje_builder_fortify "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${transakcje_type}}")
+if(transakcje_builder_fortify)
+  list(GET transakcje_builder_fortify -1 transakcje_builder_fortify)
+  if(transakcje_builder_fortify MATCHES "^-D_FORTIFY_SOURCE=([0-9]+)$")
+    set(TRANSAKCJE_FORTIFY ${CMAKE_MATCH_1})
+  elseif(transakcje_builder_fortify MATCHES "^-D")
+    set(TRANSAKCJE_FORTIFY 1)
+  else()
+    set(TRANSAKCJE_FORTIFY 0)
+  endif()
+  message(STATUS "transakcje: _FORTIFY_SOURCE as the builder's flags set it: level ${TRANSAKCJE_FORTIFY}")
+else()
+  target_compile_options(transakcje_build_flags INTERFACE
+    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${TRANSAKCJE_FORTIFY}>)
+endif()
 
 if(WIN32)
   # MinGW-w64: address space layout randomisation, with 64-bit entropy, no
