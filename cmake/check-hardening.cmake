@@ -20,7 +20,8 @@
 #     enforce them follows from the program's GNU property note, and is said
 #     either way.
 #   PE (Windows): ASLR with high entropy, and DEP (DllCharacteristics); no
-#     DLL imported that a plain Windows lacks.
+#     DLL imported that a plain Windows lacks, but, for a dynamic exe, the
+#     MinGW-w64 runtime's.
 cmake_minimum_required(VERSION 3.25)
 # binutils translates what it prints, and what is read here is its English.
 set(ENV{LC_ALL} C)
@@ -79,6 +80,10 @@ if(NOT magic STREQUAL "7f454c46")
   foreach(line IN LISTS imports)
     string(REPLACE "DLL Name: " "" dll "${line}")
     string(TOLOWER "${dll}" dll)
+    if(DEFINED STATIC AND NOT STATIC AND dll MATCHES "^lib(gcc_s_[a-z0-9]+-1|stdc\\+\\+-6|winpthread-1|ssp-0)\\.dll$")
+      message(STATUS "${PROGRAM}: imports ${dll}, the MinGW-w64 runtime, which a dynamic exe needs beside it")
+      continue()
+    endif()
     if(NOT dll MATCHES "^(kernel32|msvcrt|ucrtbase|advapi32|user32)\\.dll$|^api-ms-win-")
       message(FATAL_ERROR "${PROGRAM} needs ${dll}, which a plain Windows lacks")
     endif()
