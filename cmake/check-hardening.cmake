@@ -1,9 +1,10 @@
 # cmake -DPROGRAM=path [-DSTATIC=ON|OFF] [-DSTATIC_PIE=ON|OFF]
-#       [-DFORTIFY_PROBE=object] [-DDEBUG=ON] [-DCOMPILER=GNU|Clang]
+#       [-DFORTIFY_PROBE=object] [-DFORTIFY=level] [-DDEBUG=ON] [-DCOMPILER=GNU|Clang]
 #       [-DREADELF=readelf -DOBJDUMP=objdump] -P check-hardening.cmake
 # Fails unless the program carries the hardening the build gives it, as read
 # from the linked file.  Works with GNU binutils and with LLVM's tools.
-#   Both: a stack canary in main.  Outside a Debug build, _FORTIFY_SOURCE:
+#   Both: a stack canary in main.  Outside a Debug build, unless the builder
+#     set FORTIFY (its level of _FORTIFY_SOURCE) to 0, _FORTIFY_SOURCE:
 #     the program built by GCC calls a checked function (__snprintf_chk);
 #     Clang proves the program's one such call safe, and MinGW-w64's
 #     snprintf is its own, so there only a probe compiled with the program's
@@ -19,7 +20,8 @@
 #     enforce them follows from the program's GNU property note, and is said
 #     either way.
 #   PE (Windows): ASLR with high entropy, and DEP (DllCharacteristics); no
-#     DLL imported that a plain Windows lacks.
+#     DLL imported that a plain Windows lacks, but, for a dynamic exe, the
+#     MinGW-w64 runtime's.
 cmake_minimum_required(VERSION 3.25)
 # binutils translates what it prints, and what is read here is its English.
 set(ENV{LC_ALL} C)
@@ -55,6 +57,16 @@ endif()
 run(main ${OBJDUMP} -d ${only_main} ${PROGRAM})
 
 file(READ ${PROGRAM} magic LIMIT 4 HEX)
+set(fortified NO)
+if(FORTIFY STREQUAL "0" AND NOT DEBUG)
+  message(STATUS "${PROGRAM}: checked calls (_FORTIFY_SOURCE): not looked for, as the builder's flags turn it off")
+elseif(NOT DEBUG)
+  set(fortified YES)
+  if(FORTIFY)
+    set(level " at level ${FORTIFY}")
+  endif()
+endif()
+
 if(NOT magic STREQUAL "7f454c46")
   run(headers ${OBJDUMP} -p ${PROGRAM})
   string(REGEX MATCH "DllCharacteristics[^\n]*\n(\t\t[^\n]*\n)*" flags "${headers}")
@@ -68,16 +80,20 @@ if(NOT magic STREQUAL "7f454c46")
   foreach(line IN LISTS imports)
     string(REPLACE "DLL Name: " "" dll "${line}")
     string(TOLOWER "${dll}" dll)
+    if(DEFINED STATIC AND NOT STATIC AND dll MATCHES "^lib(gcc_s_[a-z0-9]+-1|stdc\\+\\+-6|winpthread-1|ssp-0)\\.dll$")
+      message(STATUS "${PROGRAM}: imports ${dll}, the MinGW-w64 runtime, which a dynamic exe needs beside it")
+      continue()
+    endif()
     if(NOT dll MATCHES "^(kernel32|msvcrt|ucrtbase|advapi32|user32)\\.dll$|^api-ms-win-")
       message(FATAL_ERROR "${PROGRAM} needs ${dll}, which a plain Windows lacks")
     endif()
     message(STATUS "${PROGRAM}: imports ${dll}, which Windows has")
   endforeach()
   require("${main}" "__stack_chk_guard" "stack canary in main")
-  if(NOT DEBUG AND FORTIFY_PROBE)
+  if(fortified AND FORTIFY_PROBE)
     run(probe ${OBJDUMP} -t ${FORTIFY_PROBE})
     require("${probe}" "__memcpy_chk"
-      "checked calls in a probe built with the program's flags (_FORTIFY_SOURCE), though the exe itself makes none")
+      "checked calls in a probe built with the program's flags (_FORTIFY_SOURCE${level}), though the exe itself makes none")
   endif()
   return()
 endif()
@@ -186,11 +202,11 @@ if(enforced)
   endif()
 endif()
 
-if(NOT DEBUG AND COMPILER STREQUAL "GNU")
+if(fortified AND COMPILER STREQUAL "GNU")
   run(symbols ${READELF} -sW ${PROGRAM})
-  require("${symbols}" " __snprintf_chk(@[^\n]*)?\n" "checked calls in the program (_FORTIFY_SOURCE)")
-elseif(NOT DEBUG AND FORTIFY_PROBE)
+  require("${symbols}" " __snprintf_chk(@[^\n]*)?\n" "checked calls in the program (_FORTIFY_SOURCE${level})")
+elseif(fortified AND FORTIFY_PROBE)
   run(probe ${READELF} -sW ${FORTIFY_PROBE})
   require("${probe}" "__memcpy_chk"
-    "checked calls in a probe built with the program's flags (_FORTIFY_SOURCE); the program has none that ${COMPILER} cannot prove safe")
+    "checked calls in a probe built with the program's flags (_FORTIFY_SOURCE${level}); the program has none that ${COMPILER} cannot prove safe")
 endif()

@@ -14,13 +14,14 @@
 #                          compiler's name, in .comment, is taken out of the
 #                          Linux program after the link, in CMakeLists.txt).
 #                          The static link, where it is chosen.
-#   TRANSAKCJE_STATIC      link statically: on by default wherever the
-#                          toolchain can (off for the sanitizer builds): a
-#                          static PIE where the C library has one (rcrt1.o),
-#                          else a plain static program, which is not position
+#   TRANSAKCJE_STATIC      link statically, as the release presets ask (off
+#                          by default, as distributions link): a static PIE
+#                          where the C library has one (rcrt1.o), else a
+#                          plain static program, which is not position
 #                          independent (TRANSAKCJE_STATIC_PIE says which); a
-#                          static exe on Windows.  Where it cannot, the
-#                          program is a dynamic PIE.
+#                          static exe on Windows.  Where the toolchain cannot,
+#                          the configure says so and the program is a
+#                          dynamic PIE.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckPIESupported)
@@ -62,26 +63,20 @@ else()
 endif()
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
 unset(CMAKE_REQUIRED_QUIET)
-if(TRANSAKCJE_CAN_LINK_STATIC AND NOT TRANSAKCJE_SANITIZE)
-  set(transakcje_static_default ON)
-  if(NOT WIN32 AND NOT TRANSAKCJE_STATIC_PIE)
-    message(STATUS "transakcje: this target's C library has no static PIE; "
-      "linking a plain static program, which is not position independent")
-  endif()
-else()
-  set(transakcje_static_default OFF)
-  if(NOT TRANSAKCJE_SANITIZE)
-    message(STATUS "transakcje: this toolchain cannot link statically; linking dynamically, as a PIE")
-  endif()
-endif()
 option(TRANSAKCJE_STATIC
-  "Link the program statically, so that it needs no C++ runtime library beside it"
-  ${transakcje_static_default})
+  "Link the program statically, so that it needs no C++ runtime library beside it" OFF)
 if(TRANSAKCJE_STATIC AND TRANSAKCJE_SANITIZE)
   message(FATAL_ERROR "the sanitizer builds cannot be linked statically: leave TRANSAKCJE_STATIC off")
 endif()
+# The cache keeps what was asked; from here on TRANSAKCJE_STATIC is what the
+# build links.
 if(TRANSAKCJE_STATIC AND NOT TRANSAKCJE_CAN_LINK_STATIC)
-  message(FATAL_ERROR "this toolchain cannot link the program statically: leave TRANSAKCJE_STATIC off")
+  message(WARNING "transakcje: TRANSAKCJE_STATIC asks for a static program, but this toolchain "
+    "cannot link one; linking dynamically, as a PIE")
+  set(TRANSAKCJE_STATIC OFF)
+elseif(TRANSAKCJE_STATIC AND NOT WIN32 AND NOT TRANSAKCJE_STATIC_PIE)
+  message(STATUS "transakcje: this target's C library has no static PIE; "
+    "linking a plain static program, which is not position independent")
 endif()
 
 # No build folder in the files, so that two checkouts build the same bytes.
@@ -101,8 +96,25 @@ if((CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_
 else()
   set(TRANSAKCJE_FORTIFY 2)
 endif()
-target_compile_options(transakcje_build_flags INTERFACE
-  $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${TRANSAKCJE_FORTIFY}>)
+# A builder whose flags set the level (a distribution's, as -D or -Wp,-D)
+# keeps it: ours would only redefine it, with a warning each compile.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" transakcje_type)
+string(REGEX MATCHALL "-[DU]_FORTIFY_SOURCE(=[0-9]*)?"
+  transakcje_builder_fortify "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${transakcje_type}}")
+if(transakcje_builder_fortify)
+  list(GET transakcje_builder_fortify -1 transakcje_builder_fortify)
+  if(transakcje_builder_fortify MATCHES "^-D_FORTIFY_SOURCE=([0-9]+)$")
+    set(TRANSAKCJE_FORTIFY ${CMAKE_MATCH_1})
+  elseif(transakcje_builder_fortify MATCHES "^-D")
+    set(TRANSAKCJE_FORTIFY 1)
+  else()
+    set(TRANSAKCJE_FORTIFY 0)
+  endif()
+  message(STATUS "transakcje: _FORTIFY_SOURCE as the builder's flags set it: level ${TRANSAKCJE_FORTIFY}")
+else()
+  target_compile_options(transakcje_build_flags INTERFACE
+    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${TRANSAKCJE_FORTIFY}>)
+endif()
 
 if(WIN32)
   # MinGW-w64: address space layout randomisation, with 64-bit entropy, no

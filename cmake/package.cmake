@@ -38,8 +38,9 @@ else()
   string(TOLOWER "${CMAKE_SYSTEM_NAME}-${TRANSAKCJE_PROCESSOR}" platform)
 endif()
 
-# The program as it ships: stripped, with the source date for the time that
-# strip writes into an exe's header.
+# The program as the release files ship it: stripped, with the source date
+# for the time that strip writes into an exe's header.  `cmake --install`
+# installs it as linked, for a distribution to strip its own way.
 set(shipped ${PROJECT_BINARY_DIR}/shipped/${PROJECT_NAME}${CMAKE_EXECUTABLE_SUFFIX})
 add_custom_command(OUTPUT ${shipped}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/shipped
@@ -140,8 +141,15 @@ if(WIN32)
   # notices, its SBOM and the sample Dane_PR2 beside it, so that it runs from
   # the unpacked folder as it is.
   transakcje_install_folders(. Dane_PR2)
-  install(PROGRAMS ${shipped} DESTINATION .)
-  install(FILES README.md LICENSE ${bundled_files} DESTINATION .)
+  install(TARGETS transakcje RUNTIME DESTINATION .)
+  install(FILES README.md LICENSE DESTINATION .)
+  set(CPACK_TRANSAKCJE_PROGRAM ${PROJECT_NAME}${CMAKE_EXECUTABLE_SUFFIX})
+  # What the release files add (cmake/cpack-pre-build.cmake): the notices and
+  # the SBOM of the program they ship.
+  if(bundled_files)
+    set(CPACK_TRANSAKCJE_ADDED ${bundled_files})
+    set(CPACK_TRANSAKCJE_ADDED_AS NOTICES.txt ${PROJECT_NAME}-${PROJECT_VERSION}-${platform}.cdx.json)
+  endif()
   install(DIRECTORY examples/Dane_PR2 DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${platform})
@@ -191,20 +199,21 @@ else()
   set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
   transakcje_install_folders(${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1
     ${CMAKE_INSTALL_DOCDIR}/examples/Dane_PR2)
-  install(PROGRAMS ${shipped} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS transakcje RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # Debian's place and name for a package's licence.
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-  # How to use it, and data to try it on.
-  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # How to use it, its licence, and data to try it on.
+  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # What the release files add (cmake/cpack-pre-build.cmake): the changelog,
+  # the notices and the SBOM of the program they ship, the SBOM under a name
+  # without the version, which an install of the next one replaces.
+  set(CPACK_TRANSAKCJE_PROGRAM ${CMAKE_INSTALL_BINDIR}/${PROJECT_NAME})
+  set(CPACK_TRANSAKCJE_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+  set(CPACK_TRANSAKCJE_ADDED ${changelog} ${bundled_files})
+  set(CPACK_TRANSAKCJE_ADDED_AS ${CMAKE_INSTALL_DOCDIR}/changelog.gz)
   if(bundled_files)
-    install(FILES ${notices} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-    # Under a name without the version, which an install of the next one
-    # replaces.
-    install(FILES ${TRANSAKCJE_SBOM} DESTINATION ${CMAKE_INSTALL_DOCDIR}
-      RENAME ${PROJECT_NAME}.cdx.json)
-    # Version 1.0.0 installed it under the release file's name.
+    list(APPEND CPACK_TRANSAKCJE_ADDED_AS ${CMAKE_INSTALL_DOCDIR}/NOTICES.txt
+      ${CMAKE_INSTALL_DOCDIR}/${PROJECT_NAME}.cdx.json)
+    # Version 1.0.0 installed the SBOM under the release file's name.
     install(CODE "set(transakcje_docdir [[${CMAKE_INSTALL_DOCDIR}]])")
     install(CODE [[
       if(NOT IS_ABSOLUTE "${transakcje_docdir}")
@@ -382,6 +391,7 @@ set(CPACK_TRANSAKCJE_COMMIT ${TRANSAKCJE_COMMIT})
 set(CPACK_TRANSAKCJE_GIT_WORK_TREE ${TRANSAKCJE_GIT_WORK_TREE})
 set(CPACK_TRANSAKCJE_GIT ${GIT_EXECUTABLE})
 set(CPACK_TRANSAKCJE_STATIC ${TRANSAKCJE_STATIC})
+set(CPACK_TRANSAKCJE_SHIPPED ${shipped})
 find_program(CPACK_TRANSAKCJE_TAR NAMES gtar tar)
 set(CPACK_TRANSAKCJE_GZIP ${TRANSAKCJE_GZIP})
 find_program(CPACK_TRANSAKCJE_ZIP zip)
