@@ -51,3 +51,10 @@ function(transakcje_linux_triplet deb var)
     endif()
   endforeach()
 endfunction()
+
+# `cmake -P cmake/platforms.cmake` prints the rows, a line each, for CI.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  foreach(row IN LISTS TRANSAKCJE_LINUX_PLATFORMS)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${row}")
+  endforeach()
+endif()
