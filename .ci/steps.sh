@@ -506,10 +506,13 @@ git clone --quiet --no-local . "$named"
     cmp -s - "build/release/transakcje-${version}.tar.gz" || fail "the source release file after a commit is not its source"
   echo "// changed" >>src/main.cpp
   if said=$(cpack --preset package 2>&1); then fail "CPack packs a work tree with changes of its own"; fi
-  grep -q "has changes that commit" <<<"$said" || fail "CPack refuses a changed work tree, but says: $said"
+  # CMake wraps its messages' lines.
+  grep -q "has changes that commit" <<<"$(tr -s ' \n' ' ' <<<"$said")" ||
+    fail "CPack refuses a changed work tree, but says: $said"
   git checkout --quiet src/main.cpp
   commit --allow-empty -m "not built"
   if said=$(cpack --preset package 2>&1); then fail "CPack packs a build of a commit the work tree has left"; fi
-  grep -q "build again before packing" <<<"$said" || fail "CPack refuses a commit not built, but says: $said"
+  grep -q "build again before packing" <<<"$(tr -s ' \n' ' ' <<<"$said")" ||
+    fail "CPack refuses a commit not built, but says: $said"
 )
 }
