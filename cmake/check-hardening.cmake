@@ -157,7 +157,9 @@ elseif(header MATCHES "Machine: +Intel 80386")
   set(marks "endbr32 marks")
 elseif(header MATCHES "Machine: +AArch64")
   require("${main}" "__stack_chk_guard|__stack_chk_fail" "stack canary in main")
-  require("${main}" "<main>:\n+[^\n]*(paciasp|hint\t#0x19|hint\t#25|bti)"
+  # A bti landing pad may come first; return address signing is paciasp
+  # (hint #25 to tools that do not name it), never bti.
+  require("${main}" "<main>:\n+([^\n]*\tbti[^\n]*\n)?[^\n]*\t(paciasp|hint\t#0x19|hint\t#25)"
     "return address signing at main (-mbranch-protection)")
   set(enforced "AArch64 feature: [^\n]*BTI, PAC")
   set(marks "pointer authentication and BTI marks")

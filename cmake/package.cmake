@@ -213,7 +213,7 @@ else()
   if(bundled_files)
     list(APPEND CPACK_TRANSAKCJE_ADDED_AS ${CMAKE_INSTALL_DOCDIR}/NOTICES.txt
       ${CMAKE_INSTALL_DOCDIR}/${PROJECT_NAME}.cdx.json)
-    # Version 1.0.0 installed the SBOM under the release file's name.
+    # Earlier builds of 1.0.0 installed the SBOM under the release file's name.
     install(CODE "set(transakcje_docdir [[${CMAKE_INSTALL_DOCDIR}]])")
     install(CODE [[
       if(NOT IS_ABSOLUTE "${transakcje_docdir}")
