@@ -123,10 +123,11 @@ check_rpm() {
   check_notices "$other/NOTICES.txt" "$3"
   rpmlint -r "$(dirname "$1")/rpmlintrc" "$1"
 }
-# pack PRESET PACKAGE-PRESET: configures afresh, builds and packs, quietly.
+# pack PRESET PACKAGE-PRESET: configures afresh, builds with the release
+# files and packs, quietly.
 pack() {
   cmake --preset "$1" --fresh >/dev/null
-  cmake --build --preset "$1" >/dev/null
+  cmake --build --preset "$1" --target all release_files >/dev/null
   cpack --preset "$2" >/dev/null
 }
 

@@ -54,7 +54,7 @@ step_clang_test() {
 step_fallback() {
   said=$(CXX=$PWD/.ci/no-static-c++ cmake --workflow --preset run --fresh 2>&1 >/dev/null)
   grep -q 'cannot link one; linking dynamically' <<<"$said" || fail "the fallback does not say it links dynamically: $said"
-  cmake --build build/release --target check-hardening
+  cmake --build build/release --target check-hardening release_files
   version=$(fact version build/release)
   maintainer=$(fact maintainer build/release)
   # Its packages pass their checks, and its SBOM names the shared libraries
@@ -74,10 +74,10 @@ for c in json.load(open(sys.argv[1]))["components"]:
 # The release build, hardened, in a Turkish locale: its packages, the
 # source release file and the SBOM, checked, and built again.
 step_release() {
-LC_ALL=tr_TR.UTF-8 cmake --workflow --preset package --fresh
-grep -q '^TRANSAKCJE_STATIC:BOOL=ON$' build/release/CMakeCache.txt || fail "the release build is not static"
-version=$(fact version build/release)
-# The release files are checked as a user rebuilds them: with the project's
+  LC_ALL=tr_TR.UTF-8 cmake --workflow --preset package --fresh
+  grep -q '^TRANSAKCJE_STATIC:BOOL=ON$' build/release/CMakeCache.txt || fail "the release build is not static"
+  version=$(fact version build/release)
+  # The release files are checked as a user rebuilds them: with the project's
   # own maintainer, whatever the environment says.
   maintainer=$(fact maintainer build/release)
   LC_ALL=tr_TR.UTF-8 cmake --build build/release --target check-hardening
@@ -87,56 +87,56 @@ version=$(fact version build/release)
   man_page=$(gzip -dc build/release/transakcje.1.gz)
   [ "${man_page%%$'\n'*}" = ".TH TRANSAKCJE 1 $man_date \"transakcje $version\" \"User Commands\"" ] ||
     fail "the manual page's .TH is not version $version of $man_date: ${man_page%%$'\n'*}"
-warnings=$(groff -man -ww -z <<<"$man_page" 2>&1)
-[ -z "$warnings" ] || fail "the built manual page: $warnings"
-check_deb "build/release/transakcje_${version}_amd64.deb" amd64 'x86-64.*static-pie linked' "$sbom"
-# A minimal install, as container images make it, keeps the copyright file
-# alone: it names each library the program holds, with its licence.
-minimal=$other/minimal
-mkdir -p "$minimal/var/lib/dpkg/info" "$minimal/var/lib/dpkg/updates"
-touch "$minimal/var/lib/dpkg/status"
-dpkg --root="$minimal" --force-depends --force-script-chrootless --path-exclude='/usr/share/doc/*' \
-  --path-include='/usr/share/doc/*/copyright' -i "build/release/transakcje_${version}_amd64.deb" >/dev/null
-[ "$(cd "$minimal/usr/share/doc" && find . -type f)" = ./transakcje/copyright ] ||
-  fail "a minimal install keeps other documentation than the copyright file"
-copyright=$(tr '\n' ' ' <"$minimal/usr/share/doc/transakcje/copyright" | tr -s ' ')
-for said in "glibc 2.36 (LGPL-2.1+)" "libstdc++ 12.2.0 (GPL-3+ with GCC-exception-3.1 exception)" \
-  "License: LGPL-2.1+ On Debian systems" "GCC RUNTIME LIBRARY EXCEPTION" "Hewlett-Packard Company"; do
-  grep -qF "$said" <<<"$copyright" || fail "the copyright file of a minimal install does not say $said"
-done
-# A broken SBOM must fail the check, for what is wrong with it: a component
-# without a version, a wrong hash of the program, a time that is none.
-while IFS='|' read -r broken why; do
-  /usr/bin/python3 -c 'import json, sys
-  bom = json.load(open(sys.argv[1]))
-  exec(sys.argv[2])
-  json.dump(bom, open(sys.argv[3], "w"))' "$sbom" "$broken" "$other/broken.cdx.json"
-  if said=$(check_sbom "$other/broken.cdx.json" build/release/shipped/transakcje 2>&1); then
-    fail "the SBOM check passes an SBOM where $broken"
-  fi
-  grep -qF "$why" <<<"$said" || fail "the SBOM check, where $broken, says not that $why but: $said"
-done <<'EOF'
+  warnings=$(groff -man -ww -z <<<"$man_page" 2>&1)
+  [ -z "$warnings" ] || fail "the built manual page: $warnings"
+  check_deb "build/release/transakcje_${version}_amd64.deb" amd64 'x86-64.*static-pie linked' "$sbom"
+  # A minimal install, as container images make it, keeps the copyright file
+  # alone: it names each library the program holds, with its licence.
+  minimal=$other/minimal
+  mkdir -p "$minimal/var/lib/dpkg/info" "$minimal/var/lib/dpkg/updates"
+  touch "$minimal/var/lib/dpkg/status"
+  dpkg --root="$minimal" --force-depends --force-script-chrootless --path-exclude='/usr/share/doc/*' \
+    --path-include='/usr/share/doc/*/copyright' -i "build/release/transakcje_${version}_amd64.deb" >/dev/null
+  [ "$(cd "$minimal/usr/share/doc" && find . -type f)" = ./transakcje/copyright ] ||
+    fail "a minimal install keeps other documentation than the copyright file"
+  copyright=$(tr '\n' ' ' <"$minimal/usr/share/doc/transakcje/copyright" | tr -s ' ')
+  for said in "glibc 2.36 (LGPL-2.1+)" "libstdc++ 12.2.0 (GPL-3+ with GCC-exception-3.1 exception)" \
+    "License: LGPL-2.1+ On Debian systems" "GCC RUNTIME LIBRARY EXCEPTION" "Hewlett-Packard Company"; do
+    grep -qF "$said" <<<"$copyright" || fail "the copyright file of a minimal install does not say $said"
+  done
+  # A broken SBOM must fail the check, for what is wrong with it: a component
+  # without a version, a wrong hash of the program, a time that is none.
+  while IFS='|' read -r broken why; do
+    /usr/bin/python3 -c 'import json, sys
+bom = json.load(open(sys.argv[1]))
+exec(sys.argv[2])
+json.dump(bom, open(sys.argv[3], "w"))' "$sbom" "$broken" "$other/broken.cdx.json"
+    if said=$(check_sbom "$other/broken.cdx.json" build/release/shipped/transakcje 2>&1); then
+      fail "the SBOM check passes an SBOM where $broken"
+    fi
+    grep -qF "$why" <<<"$said" || fail "the SBOM check, where $broken, says not that $why but: $said"
+  done <<'EOF'
 del bom["components"][0]["version"]|lacks a version
 bom["metadata"]["component"]["hashes"][0]["content"] = "0" * 64|its SHA-256 is not that of build/release/shipped/transakcje
 bom["metadata"]["timestamp"] = "yesterday"|metadata/timestamp: 'yesterday' is not a 'date-time'
 bom["metadata"]["timestamp"] = "2026-02-30T00:00:00Z"|metadata/timestamp: '2026-02-30T00:00:00Z' is not a 'date-time'
 EOF
-rpm_file="build/release/transakcje-${version}-1.x86_64.rpm"
-check_rpm "$rpm_file" x86_64 "$sbom"
-rpm_root=$other/rpm-root
-rpm --root "$rpm_root" --initdb
-rpm --root "$rpm_root" -i --excludedocs "$rpm_file" 2>/dev/null
-[ "$(cd examples && "$rpm_root/usr/bin/transakcje" | head -n 1)" = 2005-01-01 ] || fail "the installed rpm does not run"
-[ -e "$rpm_root/usr/share/licenses/transakcje/LICENSE" ] || fail "rpm --excludedocs installs no licence"
-[ ! -e "$rpm_root/usr/share/doc/transakcje/README.md" ] || fail "rpm --excludedocs installs the documentation"
-rpm --root "$rpm_root" -e transakcje 2>/dev/null
-[ ! -e "$rpm_root/usr/bin/transakcje" ] || fail "rpm -e leaves the program"
-check_tarball "build/release/transakcje-${version}-linux-x86_64.tar.gz" build/release/shipped/transakcje "$sbom"
-# The source release file: the commit as git archive makes it, named in the
-# notices, where a user who relinks the program is sent.
-source_archive=build/release/transakcje-${version}.tar.gz
-git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n | cmp -s - "$source_archive" ||
-  fail "$source_archive is not the commit's source"
+  rpm_file="build/release/transakcje-${version}-1.x86_64.rpm"
+  check_rpm "$rpm_file" x86_64 "$sbom"
+  rpm_root=$other/rpm-root
+  rpm --root "$rpm_root" --initdb
+  rpm --root "$rpm_root" -i --excludedocs "$rpm_file" 2>/dev/null
+  [ "$(cd examples && "$rpm_root/usr/bin/transakcje" | head -n 1)" = 2005-01-01 ] || fail "the installed rpm does not run"
+  [ -e "$rpm_root/usr/share/licenses/transakcje/LICENSE" ] || fail "rpm --excludedocs installs no licence"
+  [ ! -e "$rpm_root/usr/share/doc/transakcje/README.md" ] || fail "rpm --excludedocs installs the documentation"
+  rpm --root "$rpm_root" -e transakcje 2>/dev/null
+  [ ! -e "$rpm_root/usr/bin/transakcje" ] || fail "rpm -e leaves the program"
+  check_tarball "build/release/transakcje-${version}-linux-x86_64.tar.gz" build/release/shipped/transakcje "$sbom"
+  # The source release file: the commit as git archive makes it, named in the
+  # notices, where a user who relinks the program is sent.
+  source_archive=build/release/transakcje-${version}.tar.gz
+  git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n | cmp -s - "$source_archive" ||
+    fail "$source_archive is not the commit's source"
   grep -q "as the release file transakcje-${version}.tar.gz holds it" build/release/NOTICES.txt ||
     fail "the notices do not name the source release file"
   # What ships is made again and compared: the programs inside are the
@@ -169,18 +169,18 @@ step_readme() {
   cmake --workflow --preset run >"$other/run.out"
   (cd examples && ../build/release/transakcje) | cmp -s - <(tail -n 2162 "$other/run.out") ||
     fail "the run workflow's last lines are not the echo of the sample"
-cmake --install build/release >/dev/null
-installed=(/usr/local/bin/transakcje /usr/local/share/man/man1/transakcje.1.gz /usr/local/share/doc/transakcje)
-for f in "${installed[@]}"; do
-  [ -e "$f" ] || fail "cmake --install gives no $f"
-done
-cmake --workflow --preset package >/dev/null
-cmake --build build/release --target uninstall >/dev/null
-for f in "${installed[@]}"; do
-  [ ! -e "$f" ] || fail "the uninstall target leaves $f"
-done
-if [ ! -x /usr/bin/transakcje ] || [ ! -e /usr/share/doc/transakcje/copyright ]; then
-  fail "the uninstall target removed the package's files"
+  cmake --install build/release >/dev/null
+  installed=(/usr/local/bin/transakcje /usr/local/share/man/man1/transakcje.1.gz /usr/local/share/doc/transakcje)
+  for f in "${installed[@]}"; do
+    [ -e "$f" ] || fail "cmake --install gives no $f"
+  done
+  cmake --workflow --preset package >/dev/null
+  cmake --build build/release --target uninstall >/dev/null
+  for f in "${installed[@]}"; do
+    [ ! -e "$f" ] || fail "the uninstall target leaves $f"
+  done
+  if [ ! -x /usr/bin/transakcje ] || [ ! -e /usr/share/doc/transakcje/copyright ]; then
+    fail "the uninstall target removed the package's files"
   fi
   dpkg -r transakcje >/dev/null
   [ ! -e /usr/bin/transakcje ] || fail "dpkg -r leaves the program"
@@ -194,15 +194,15 @@ step_installs() {
   version=$(fact version build/release)
   # A staged install, then the uninstall: it removes the staged files, and not
   # the file of the user's own where the prefix alone would have put it.
-victim="$other/victim [1]"
-mkdir -p "$victim/bin"
-echo mine >"$victim/bin/transakcje"
-DESTDIR="$other/stage" cmake --install build/release --prefix "$victim" >/dev/null
-[ -x "$other/stage$victim/bin/transakcje" ] || fail "a staged install puts no program in the stage"
-cmake --build build/release --target uninstall >/dev/null
-[ "$(cat "$victim/bin/transakcje")" = mine ] || fail "the uninstall after a staged install removes a file it never wrote"
-[ ! -e "$other/stage" ] || fail "the uninstall after a staged install leaves $(find "$other/stage" | head -n 3)"
-# An earlier version: this commit's source with a lower version.
+  victim="$other/victim [1]"
+  mkdir -p "$victim/bin"
+  echo mine >"$victim/bin/transakcje"
+  DESTDIR="$other/stage" cmake --install build/release --prefix "$victim" >/dev/null
+  [ -x "$other/stage$victim/bin/transakcje" ] || fail "a staged install puts no program in the stage"
+  cmake --build build/release --target uninstall >/dev/null
+  [ "$(cat "$victim/bin/transakcje")" = mine ] || fail "the uninstall after a staged install removes a file it never wrote"
+  [ ! -e "$other/stage" ] || fail "the uninstall after a staged install leaves $(find "$other/stage" | head -n 3)"
+  # An earlier version: this commit's source with a lower version.
   earlier=$other/earlier
   mkdir "$earlier"
   git archive HEAD | tar -x -C "$earlier"
@@ -254,9 +254,9 @@ EOF
   cmp -s "$other/plain/usr/local/bin/transakcje" build/plain/transakcje || fail "a plain install does not install the program as linked"
   [[ $(file "$other/plain/usr/local/bin/transakcje") == *"dynamically linked"*", not stripped" ]] ||
     fail "a plain install's program is not dynamic and unstripped: $(file "$other/plain/usr/local/bin/transakcje")"
-# Without GoogleTest the configure warns and leaves the hardening test alone.
-grep -q ' Echo\.' <<<"$(ctest --test-dir build/plain -N)" || fail "a plain build has no end-to-end tests"
-ctest --test-dir build/plain --output-on-failure -j 2
+  # Without GoogleTest the configure warns and leaves the hardening test alone.
+  grep -q ' Echo\.' <<<"$(ctest --test-dir build/plain -N)" || fail "a plain build has no end-to-end tests"
+  ctest --test-dir build/plain --output-on-failure -j 2
 }
 
 # The source release file built as distributions build it, offline:
@@ -264,17 +264,17 @@ ctest --test-dir build/plain --output-on-failure -j 2
 # Fedora's way of setting the fortify level.
 step_distributions() {
   # The version of the builder's build below, configured first; the source
-# release file as git archive makes it.
-CXXFLAGS="-O2 -g -Wp,-D_FORTIFY_SOURCE=2" CFLAGS="-O2 -g -Wp,-D_FORTIFY_SOURCE=2" \
-  cmake -S . -B build/fortify -DBUILD_TESTING=OFF --fresh >/dev/null
-version=$(fact version build/fortify)
-source_archive=$other/transakcje-${version}.tar.gz
-git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n >"$source_archive"
-# Each from a fresh unpack, with nothing but what that distribution passes;
-# Debian's packaging is a test fixture, tests/packaging/debian.
+  # release file as git archive makes it.
+  CXXFLAGS="-O2 -g -Wp,-D_FORTIFY_SOURCE=2" CFLAGS="-O2 -g -Wp,-D_FORTIFY_SOURCE=2" \
+    cmake -S . -B build/fortify -DBUILD_TESTING=OFF --fresh >/dev/null
+  version=$(fact version build/fortify)
+  source_archive=$other/transakcje-${version}.tar.gz
+  git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n >"$source_archive"
+  # Each from a fresh unpack, with nothing but what that distribution passes;
+  # Debian's packaging is a test fixture, tests/packaging/debian.
   # built LOG CXXFLAGS LDFLAGS: the build log shows the program's source
-# compiled with every word of CXXFLAGS and linked with every word of
-# LDFLAGS, the builder's _FORTIFY_SOURCE alone where those set it, no
+  # compiled with every word of CXXFLAGS and linked with every word of
+  # LDFLAGS, the builder's _FORTIFY_SOURCE alone where those set it, no
   # warning that it is redefined, and the tests, the hardening check among
   # them, run and passed.
   built() {
@@ -291,29 +291,29 @@ git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n >"$so
     if [[ $2 == *_FORTIFY_SOURCE* ]]; then
       [ "$(grep -o -e '-[DU]_FORTIFY_SOURCE[=0-9]*' <<<"$compile")" = "$(grep -o -e '-[DU]_FORTIFY_SOURCE[=0-9]*' <<<"$2")" ] ||
         fail "$1: src/main.cpp is compiled with another _FORTIFY_SOURCE than the distribution's: $compile"
-  fi
-  ! grep -q 'redefined' "$1" || fail "$1: $(grep -m 1 redefined "$1")"
-  grep -Eq '^100% tests passed, 0 tests failed out of [1-9]' "$1" || fail "$1 shows no run of the tests"
-  grep -Eq 'Test +#[0-9]+: hardening \.+ +Passed' "$1" || fail "$1 shows no hardening check"
-}
-# debug_info_of PROGRAM DEBUG-FILE: PROGRAM is dynamic and stripped, and
-# DEBUG-FILE the debugging information of its build, which only an unstripped
-# program gives.
-debug_info_of() {
-  [[ $(file "$1") == *"dynamically linked"*", stripped" ]] || fail "$1 is not dynamic and stripped: $(file "$1")"
-  [ "$(readelf -nW "$1" | sed -n 's/^ *Build ID: //p')" = "$(readelf -nW "$2" 2>/dev/null | sed -n 's/^ *Build ID: //p')" ] ||
-    fail "$2 is not the debugging information of $1"
-  [[ $(readelf -SW "$2" 2>/dev/null) == *" .debug_info "* ]] || fail "$2 holds no debugging information"
-}
-distro=$other/distro
-mkdir -p "$distro/deb" "$distro/rpm"
-unset DEB_BUILD_OPTIONS DEB_BUILD_PROFILES
-tar -xzf "$source_archive" -C "$distro/deb"
-deb_src=$distro/deb/transakcje-$version
-cp -r "$deb_src/tests/packaging/debian" "$deb_src/debian"
-(cd "$deb_src" && unshare -n dpkg-buildpackage -us -uc -b) >"$distro/deb.log" 2>&1 ||
-  fail "dpkg-buildpackage fails: $(tail -n 30 "$distro/deb.log")"
-# debhelper's cmake adds CPPFLAGS to CXXFLAGS, as CMake reads none.
+    fi
+    ! grep -q 'redefined' "$1" || fail "$1: $(grep -m 1 redefined "$1")"
+    grep -Eq '^100% tests passed, 0 tests failed out of [1-9]' "$1" || fail "$1 shows no run of the tests"
+    grep -Eq 'Test +#[0-9]+: hardening \.+ +Passed' "$1" || fail "$1 shows no hardening check"
+  }
+  # debug_info_of PROGRAM DEBUG-FILE: PROGRAM is dynamic and stripped, and
+  # DEBUG-FILE the debugging information of its build, which only an unstripped
+  # program gives.
+  debug_info_of() {
+    [[ $(file "$1") == *"dynamically linked"*", stripped" ]] || fail "$1 is not dynamic and stripped: $(file "$1")"
+    [ "$(readelf -nW "$1" | sed -n 's/^ *Build ID: //p')" = "$(readelf -nW "$2" 2>/dev/null | sed -n 's/^ *Build ID: //p')" ] ||
+      fail "$2 is not the debugging information of $1"
+    [[ $(readelf -SW "$2" 2>/dev/null) == *" .debug_info "* ]] || fail "$2 holds no debugging information"
+  }
+  distro=$other/distro
+  mkdir -p "$distro/deb" "$distro/rpm"
+  unset DEB_BUILD_OPTIONS DEB_BUILD_PROFILES
+  tar -xzf "$source_archive" -C "$distro/deb"
+  deb_src=$distro/deb/transakcje-$version
+  cp -r "$deb_src/tests/packaging/debian" "$deb_src/debian"
+  (cd "$deb_src" && unshare -n dpkg-buildpackage -us -uc -b) >"$distro/deb.log" 2>&1 ||
+    fail "dpkg-buildpackage fails: $(tail -n 30 "$distro/deb.log")"
+  # debhelper's cmake adds CPPFLAGS to CXXFLAGS, as CMake reads none.
   built "$distro/deb.log" "$(cd "$deb_src" && dpkg-buildflags --get CXXFLAGS) $(cd "$deb_src" && dpkg-buildflags --get CPPFLAGS)" \
     "$(cd "$deb_src" && dpkg-buildflags --get LDFLAGS)"
   deb=$distro/deb/transakcje_${version}-1_amd64.deb
@@ -329,17 +329,17 @@ cp -r "$deb_src/tests/packaging/debian" "$deb_src/debian"
 ./usr/share/man/man1/transakcje.1.gz
 EOF
   )" ] || fail "$deb holds other files than Debian's policy puts there: $(dpkg-deb -c "$deb")"
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/transakcje/copyright | cmp -s - "$deb_src/debian/copyright" ||
-  fail "$deb holds another copyright file than its debian/copyright"
-depends=$(dpkg-deb -f "$deb" Depends)
-for package in libc6 libgcc-s1 libstdc++6; do
-  [[ " $depends" == *" $package ("* ]] || fail "$deb does not depend on $package: $depends"
-done
-mkdir "$distro/deb/files"
-dpkg-deb -x "$deb" "$distro/deb/files"
-dpkg-deb -x "$dbgsym" "$distro/deb/files"
-debug_info_of "$distro/deb/files/usr/bin/transakcje" "$(find "$distro/deb/files/usr/lib/debug/.build-id" -name '*.debug')"
-# The fixture's changelog is that of a first upload, which closes no bug here.
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/transakcje/copyright | cmp -s - "$deb_src/debian/copyright" ||
+    fail "$deb holds another copyright file than its debian/copyright"
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for package in libc6 libgcc-s1 libstdc++6; do
+    [[ " $depends" == *" $package ("* ]] || fail "$deb does not depend on $package: $depends"
+  done
+  mkdir "$distro/deb/files"
+  dpkg-deb -x "$deb" "$distro/deb/files"
+  dpkg-deb -x "$dbgsym" "$distro/deb/files"
+  debug_info_of "$distro/deb/files/usr/bin/transakcje" "$(find "$distro/deb/files/usr/lib/debug/.build-id" -name '*.debug')"
+  # The fixture's changelog is that of a first upload, which closes no bug here.
   lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb" "$dbgsym"
 
   # rpmbuild -ta reads transakcje.spec from the archive; Debian's rpm lacks Fedora's
@@ -351,7 +351,7 @@ debug_info_of "$distro/deb/files/usr/bin/transakcje" "$(find "$distro/deb/files/
   rpm_built=$distro/rpm/RPMS/x86_64/transakcje-${version}-1.x86_64.rpm
   debuginfo=$distro/rpm/RPMS/x86_64/transakcje-debuginfo-${version}-1.x86_64.rpm
   # Beside the licence, checked below, and the build ID's link to the program.
-[ "$(rpm -qlp "$rpm_built" | grep -Ev "^/usr/lib/\.build-id|^/usr/share/licenses/transakcje(-$version)?(/LICENSE)?\$")" = "$(cat <<EOF
+  [ "$(rpm -qlp "$rpm_built" | grep -Ev "^/usr/lib/\.build-id|^/usr/share/licenses/transakcje(-$version)?(/LICENSE)?\$")" = "$(cat <<EOF
 /usr/bin/transakcje
 /usr/share/doc/transakcje
 /usr/share/doc/transakcje/README.md
@@ -361,9 +361,9 @@ debug_info_of "$distro/deb/files/usr/bin/transakcje" "$(find "$distro/deb/files/
 /usr/share/doc/transakcje/examples/Dane_PR2/cukier.txt
 /usr/share/man/man1/transakcje.1.gz
 EOF
-)" ] || fail "$rpm_built holds other files than it should: $(rpm -qlp "$rpm_built")"
-[[ $(rpm -qlp --licensefiles "$rpm_built") =~ ^/usr/share/licenses/transakcje(-$version)?/LICENSE$ ]] ||
-  fail "$rpm_built does not mark its licence, in the licences' folder: $(rpm -qlp --licensefiles "$rpm_built")"
+  )" ] || fail "$rpm_built holds other files than it should: $(rpm -qlp "$rpm_built")"
+  [[ $(rpm -qlp --licensefiles "$rpm_built") =~ ^/usr/share/licenses/transakcje(-$version)?/LICENSE$ ]] ||
+    fail "$rpm_built does not mark its licence, in the licences' folder: $(rpm -qlp --licensefiles "$rpm_built")"
   grep -qx 'libstdc++\.so\.6()(64bit)' <<<"$(rpm -qp --requires "$rpm_built")" || fail "$rpm_built does not require libstdc++"
   mkdir "$distro/rpm/files"
   for f in "$rpm_built" "$debuginfo"; do
@@ -373,13 +373,13 @@ EOF
   cat cmake/rpmlintrc tests/packaging/rpmlintrc >"$distro/rpmlintrc"
   rpmlint -r "$distro/rpmlintrc" "$rpm_built" "$debuginfo" "$distro/rpm/SRPMS/transakcje-${version}-1.src.rpm"
   # Fedora sets the level as -Wp,-D_FORTIFY_SOURCE=2, which Debian's rpm
-# does not: that builder's level stands too, quietly.
+  # does not: that builder's level stands too, quietly.
   cmake --build build/fortify --verbose >"$distro/fortify.log" 2>&1
   built_fortify=$(grep -e ' -o CMakeFiles/transakcje\.dir/src/main\.cpp\.o -c ' "$distro/fortify.log")
   [[ $built_fortify != *-D_FORTIFY_SOURCE=3* ]] || fail "Fedora's _FORTIFY_SOURCE is redefined: $built_fortify"
-! grep -q 'redefined' "$distro/fortify.log" || fail "$(grep -m 1 redefined "$distro/fortify.log")"
-grep -q '(_FORTIFY_SOURCE at level 2): yes' <<<"$(cmake --build build/fortify --target check-hardening)" ||
-  fail "the hardening check does not hold for Fedora's level of _FORTIFY_SOURCE"
+  ! grep -q 'redefined' "$distro/fortify.log" || fail "$(grep -m 1 redefined "$distro/fortify.log")"
+  grep -q '(_FORTIFY_SOURCE at level 2): yes' <<<"$(cmake --build build/fortify --target check-hardening)" ||
+    fail "the hardening check does not hold for Fedora's level of _FORTIFY_SOURCE"
 }
 
 # As a user who is not root: the windows build, tested under Wine, in a
@@ -388,19 +388,19 @@ grep -q '(_FORTIFY_SOURCE at level 2): yes' <<<"$(cmake --build build/fortify --
 step_windows() {
   # Wine runs a program as the user who starts it, and its prefix must be that
   # user's: only so do the tests of missing rights mean something under Wine.
-# The build is a clone of this commit that the user owns, somewhere the user
-# can reach.
-user=$ci_user
-windows=$(mktemp -d)
-chmod 755 "$windows"
-git clone --quiet --no-local . "$windows/my src [1]"
-mkdir "$windows/home"
-chown -R "$user:" "$windows/my src [1]" "$windows/home"
-(
-  cd "$windows/my src [1]"
-  runuser -u "$user" -- env HOME="$windows/home" LC_ALL=fr_FR.UTF-8 cmake --workflow --preset windows --fresh
-)
-# The README's install for a user without root, into ~/.local, and its removal.
+  # The build is a clone of this commit that the user owns, somewhere the user
+  # can reach.
+  user=$ci_user
+  windows=$(mktemp -d)
+  chmod 755 "$windows"
+  git clone --quiet --no-local . "$windows/my src [1]"
+  mkdir "$windows/home"
+  chown -R "$user:" "$windows/my src [1]" "$windows/home"
+  (
+    cd "$windows/my src [1]"
+    runuser -u "$user" -- env HOME="$windows/home" LC_ALL=fr_FR.UTF-8 cmake --workflow --preset windows --fresh
+  )
+  # The README's install for a user without root, into ~/.local, and its removal.
   (
     cd "$windows/my src [1]"
     runuser -u "$user" -- env HOME="$windows/home" bash -euo pipefail -c '
@@ -425,94 +425,94 @@ chown -R "$user:" "$windows/my src [1]" "$windows/home"
   done
   msi="build/windows/transakcje-${version}-windows-x86_64.msi"
   # The installer's tables, as msitools reads them: its times the source date,
-# the version, the upgrade code that never changes, the PATH entry.
-mkdir "$other/msi"
-(cd "$other/msi" && msidump -t "$OLDPWD/$msi" >/dev/null) || fail "msidump cannot read $msi"
-date=$(TZ=UTC0 date -d "@$(git log -1 --format=%ct)" '+%Y/%m/%d %H:%M:%S')
-# Read whole (idt files end their lines in CR LF): grep -q on a pipe could
-# stop its writer.
-table() { tr -d '\r' <"$other/msi/$1.idt"; }
-summary=$(table _SummaryInformation)
-properties=$(table Property)
-environment=$(table Environment)
-for row in $'12\t'"$date" $'13\t'"$date"; do
-  grep -qxF "$row" <<<"$summary" || fail "$msi: its summary lacks $row"
-done
-for row in $'ProductVersion\t'"$version" $'UpgradeCode\t{'"$upgrade_code}" $'ALLUSERS\t1'; do
-  grep -qxF "$row" <<<"$properties" || fail "$msi: its properties lack $row"
-done
-grep -qxF $'PATH\t=-*PATH\t[INSTALLDIR];[~]\tProgram' <<<"$environment" || fail "$msi sets no PATH"
-[ "$(table File | awk -F'\t' '$1 == "transakcje.exe" { print $5 }')" = "$version.0" ] ||
-  fail "$msi does not give transakcje.exe its version, $version.0"
-mkdir "$other/zip"
-(cd "$other/zip" && cmake -E tar xf "$OLDPWD/$zip")
-cmp -s "$other/zip/transakcje-${version}-windows-x86_64/transakcje-${version}-windows-x86_64.cdx.json" \
-  "build/windows/transakcje-${version}-windows-x86_64.cdx.json" || fail "$zip holds another SBOM than the one beside it"
-check_sbom "build/windows/transakcje-${version}-windows-x86_64.cdx.json" \
-  "$other/zip/transakcje-${version}-windows-x86_64/transakcje.exe"
-check_notices "$other/zip/transakcje-${version}-windows-x86_64/NOTICES.txt" \
-  "build/windows/transakcje-${version}-windows-x86_64.cdx.json"
-msiextract -C "$other/msi-files" "$msi" >/dev/null
-check_notices "$other/msi-files/transakcje/NOTICES.txt" "build/windows/transakcje-${version}-windows-x86_64.cdx.json"
-source_archive=$other/transakcje-${version}.tar.gz
-git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n >"$source_archive"
-built_again "$source_archive" "under_load pack windows windows" "$zip" "$msi" \
-  "build/windows/transakcje-${version}-windows-x86_64.cdx.json"
+  # the version, the upgrade code that never changes, the PATH entry.
+  mkdir "$other/msi"
+  (cd "$other/msi" && msidump -t "$OLDPWD/$msi" >/dev/null) || fail "msidump cannot read $msi"
+  date=$(TZ=UTC0 date -d "@$(git log -1 --format=%ct)" '+%Y/%m/%d %H:%M:%S')
+  # Read whole (idt files end their lines in CR LF): grep -q on a pipe could
+  # stop its writer.
+  table() { tr -d '\r' <"$other/msi/$1.idt"; }
+  summary=$(table _SummaryInformation)
+  properties=$(table Property)
+  environment=$(table Environment)
+  for row in $'12\t'"$date" $'13\t'"$date"; do
+    grep -qxF "$row" <<<"$summary" || fail "$msi: its summary lacks $row"
+  done
+  for row in $'ProductVersion\t'"$version" $'UpgradeCode\t{'"$upgrade_code}" $'ALLUSERS\t1'; do
+    grep -qxF "$row" <<<"$properties" || fail "$msi: its properties lack $row"
+  done
+  grep -qxF $'PATH\t=-*PATH\t[INSTALLDIR];[~]\tProgram' <<<"$environment" || fail "$msi sets no PATH"
+  [ "$(table File | awk -F'\t' '$1 == "transakcje.exe" { print $5 }')" = "$version.0" ] ||
+    fail "$msi does not give transakcje.exe its version, $version.0"
+  mkdir "$other/zip"
+  (cd "$other/zip" && cmake -E tar xf "$OLDPWD/$zip")
+  cmp -s "$other/zip/transakcje-${version}-windows-x86_64/transakcje-${version}-windows-x86_64.cdx.json" \
+    "build/windows/transakcje-${version}-windows-x86_64.cdx.json" || fail "$zip holds another SBOM than the one beside it"
+  check_sbom "build/windows/transakcje-${version}-windows-x86_64.cdx.json" \
+    "$other/zip/transakcje-${version}-windows-x86_64/transakcje.exe"
+  check_notices "$other/zip/transakcje-${version}-windows-x86_64/NOTICES.txt" \
+    "build/windows/transakcje-${version}-windows-x86_64.cdx.json"
+  msiextract -C "$other/msi-files" "$msi" >/dev/null
+  check_notices "$other/msi-files/transakcje/NOTICES.txt" "build/windows/transakcje-${version}-windows-x86_64.cdx.json"
+  source_archive=$other/transakcje-${version}.tar.gz
+  git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n >"$source_archive"
+  built_again "$source_archive" "under_load pack windows windows" "$zip" "$msi" \
+    "build/windows/transakcje-${version}-windows-x86_64.cdx.json"
 }
 
 # linux DEB: the Linux of cmake/platforms.cmake whose Debian architecture is
 # DEB, built, tested under qemu in a Spanish locale, packed, checked, and built
 # again.
 step_linux() {
-local deb=$1 row name qemu rpm machine dir kind
-row=$(cmake -P cmake/platforms.cmake | awk -v deb="$deb" '$4 == deb')
-[ -n "$row" ] || fail "cmake/platforms.cmake has no row for $deb"
-read -r name _ qemu _ rpm machine <<<"$row"
-LC_ALL=es_ES.UTF-8 cmake --workflow --preset "linux-$deb" --fresh
-dir=build/linux-$deb
-version=$(fact version "$dir")
-maintainer=$(fact maintainer "$dir")
-if grep -q '^TRANSAKCJE_CAN_LINK_STATIC_PIE:INTERNAL=1$' "$dir/CMakeCache.txt"; then kind=static-pie; else kind=statically; fi
-cmake --build "$dir" --target check-hardening
-check_deb "$dir/transakcje_${version}_$deb.deb" "$deb" "$machine.*$kind linked" \
-  "$dir/transakcje-${version}-linux-$name.cdx.json"
-check_rpm "$dir/transakcje-${version}-1.$rpm.rpm" "$rpm" "$dir/transakcje-${version}-linux-$name.cdx.json"
-check_tarball "$dir/transakcje-${version}-linux-$name.tar.gz" "$dir/shipped/transakcje" \
-  "$dir/transakcje-${version}-linux-$name.cdx.json"
-source_archive=$other/transakcje-${version}.tar.gz
-git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n >"$source_archive"
-built_again "$source_archive" "pack linux-$deb linux-$deb" "$dir/transakcje_${version}_$deb.deb" \
-  "$dir/transakcje-${version}-linux-$name.tar.gz" "$dir/transakcje-${version}-1.$rpm.rpm" \
-  "$dir/transakcje-${version}-linux-$name.cdx.json"
+  local deb=$1 row name rpm machine dir kind
+  row=$(cmake -P cmake/platforms.cmake | awk -v deb="$deb" '$4 == deb')
+  [ -n "$row" ] || fail "cmake/platforms.cmake has no row for $deb"
+  read -r name _ _ _ rpm machine <<<"$row"
+  LC_ALL=es_ES.UTF-8 cmake --workflow --preset "linux-$deb" --fresh
+  dir=build/linux-$deb
+  version=$(fact version "$dir")
+  maintainer=$(fact maintainer "$dir")
+  if grep -q '^TRANSAKCJE_CAN_LINK_STATIC_PIE:INTERNAL=1$' "$dir/CMakeCache.txt"; then kind=static-pie; else kind=statically; fi
+  cmake --build "$dir" --target check-hardening
+  check_deb "$dir/transakcje_${version}_$deb.deb" "$deb" "$machine.*$kind linked" \
+    "$dir/transakcje-${version}-linux-$name.cdx.json"
+  check_rpm "$dir/transakcje-${version}-1.$rpm.rpm" "$rpm" "$dir/transakcje-${version}-linux-$name.cdx.json"
+  check_tarball "$dir/transakcje-${version}-linux-$name.tar.gz" "$dir/shipped/transakcje" \
+    "$dir/transakcje-${version}-linux-$name.cdx.json"
+  source_archive=$other/transakcje-${version}.tar.gz
+  git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n >"$source_archive"
+  built_again "$source_archive" "pack linux-$deb linux-$deb" "$dir/transakcje_${version}_$deb.deb" \
+    "$dir/transakcje-${version}-linux-$name.tar.gz" "$dir/transakcje-${version}-1.$rpm.rpm" \
+    "$dir/transakcje-${version}-linux-$name.cdx.json"
 }
 
 # The release files name the commit that is built, and CPack refuses a
 # work tree that is not it.
 step_commit() {
-named=$other/named
-git clone --quiet --no-local . "$named"
-(
-  cd "$named"
-  cmake --preset release >/dev/null
-  cmake --build --preset release >/dev/null
-  version=$(fact version build/release)
-  commit() { git -c user.name=ci -c user.email=ci@transakcje.invalid commit --quiet "$@"; }
-  sed -i 's/"unknown error"/"unknown failure"/' src/main.cpp
-  commit -am "another commit"
-  cmake --build --preset release >/dev/null
-  grep -qx "    Commit: $(git rev-parse HEAD)" build/release/NOTICES.txt ||
-    fail "the notices of a build after a commit name another: $(grep Commit: build/release/NOTICES.txt)"
-  git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n |
-    cmp -s - "build/release/transakcje-${version}.tar.gz" || fail "the source release file after a commit is not its source"
-  echo "// changed" >>src/main.cpp
-  if said=$(cpack --preset package 2>&1); then fail "CPack packs a work tree with changes of its own"; fi
-  # CMake wraps its messages' lines.
-  grep -q "has changes that commit" <<<"$(tr -s ' \n' ' ' <<<"$said")" ||
-    fail "CPack refuses a changed work tree, but says: $said"
-  git checkout --quiet src/main.cpp
-  commit --allow-empty -m "not built"
-  if said=$(cpack --preset package 2>&1); then fail "CPack packs a build of a commit the work tree has left"; fi
-  grep -q "build again before packing" <<<"$(tr -s ' \n' ' ' <<<"$said")" ||
-    fail "CPack refuses a commit not built, but says: $said"
-)
+  named=$other/named
+  git clone --quiet --no-local . "$named"
+  (
+    cd "$named"
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target all release_files >/dev/null
+    version=$(fact version build/release)
+    commit() { git -c user.name=ci -c user.email=ci@transakcje.invalid commit --quiet "$@"; }
+    sed -i 's/"unknown error"/"unknown failure"/' src/main.cpp
+    commit -am "another commit"
+    cmake --build --preset release --target all release_files >/dev/null
+    grep -qx "    Commit: $(git rev-parse HEAD)" build/release/NOTICES.txt ||
+      fail "the notices of a build after a commit name another: $(grep Commit: build/release/NOTICES.txt)"
+    git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n |
+      cmp -s - "build/release/transakcje-${version}.tar.gz" || fail "the source release file after a commit is not its source"
+    echo "// changed" >>src/main.cpp
+    if said=$(cpack --preset package 2>&1); then fail "CPack packs a work tree with changes of its own"; fi
+    # CMake wraps its messages' lines.
+    grep -q "has changes that commit" <<<"$(tr -s ' \n' ' ' <<<"$said")" ||
+      fail "CPack refuses a changed work tree, but says: $said"
+    git checkout --quiet src/main.cpp
+    commit --allow-empty -m "not built"
+    if said=$(cpack --preset package 2>&1); then fail "CPack packs a build of a commit the work tree has left"; fi
+    grep -q "build again before packing" <<<"$(tr -s ' \n' ' ' <<<"$said")" ||
+      fail "CPack refuses a commit not built, but says: $said"
+  )
 }

@@ -22,6 +22,12 @@ if(CPACK_TRANSAKCJE_GIT_WORK_TREE)
       "packing:\n${changed}")
   endif()
 endif()
+foreach(file IN LISTS CPACK_TRANSAKCJE_SHIPPED CPACK_TRANSAKCJE_ADDED)
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "transakcje: ${file} is not made: the release files are made by "
+      "`cmake --build BUILD --target release_files` (the package and platform workflows do it)")
+  endif()
+endforeach()
 # The libraries linked into the program, as the build read them from its
 # link (cmake/bundled.py): for the RPM, as Fedora asks of bundled libraries,
 # and its licence field, which covers all that the package holds.

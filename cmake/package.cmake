@@ -48,7 +48,11 @@ add_custom_command(OUTPUT ${shipped}
     ${CMAKE_STRIP} -o ${shipped} $<TARGET_FILE:transakcje>
   DEPENDS transakcje
   VERBATIM)
-add_custom_target(shipped ALL DEPENDS ${shipped})
+add_custom_target(shipped DEPENDS ${shipped})
+# The release files are made on request, by the package and platform
+# workflows (`release_files`), not by every build.
+add_custom_target(release_files)
+add_dependencies(release_files shipped)
 
 # The source of the commit as git archive makes it, a release file of the
 # native Linux build, where the notices send a user who relinks the program;
@@ -66,7 +70,8 @@ if(TRANSAKCJE_GIT_WORK_TREE AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
     DEPENDS ${PROJECT_SOURCE_DIR}/CMakeLists.txt
     COMMENT "The source of commit ${TRANSAKCJE_COMMIT}: ${TRANSAKCJE_SOURCE_ARCHIVE}"
     VERBATIM)
-  add_custom_target(source_archive ALL DEPENDS ${TRANSAKCJE_SOURCE_ARCHIVE})
+  add_custom_target(source_archive DEPENDS ${TRANSAKCJE_SOURCE_ARCHIVE})
+  add_dependencies(release_files source_archive)
 endif()
 
 # What the program carries of others' code, read from its link: the notices
@@ -108,7 +113,8 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
     DEPENDS ${shipped} ${PROJECT_SOURCE_DIR}/cmake/bundled.py ${PROJECT_SOURCE_DIR}/LICENSE
       ${PROJECT_SOURCE_DIR}/src/main.cpp ${debian_copyright_input}
     VERBATIM)
-  add_custom_target(bundled ALL DEPENDS ${TRANSAKCJE_SBOM} ${notices})
+  add_custom_target(bundled DEPENDS ${TRANSAKCJE_SBOM} ${notices})
+  add_dependencies(release_files bundled)
   set(bundled_files ${notices} ${TRANSAKCJE_SBOM})
 elseif(NOT TRANSAKCJE_SANITIZE)
   message(WARNING "transakcje: no dpkg-query or python3: the packages will not name the "
@@ -159,11 +165,13 @@ if(WIN32)
   if(TRANSAKCJE_WIXL AND TRANSAKCJE_MSIBUILD AND TRANSAKCJE_FAKETIME AND bundled_files)
     set(TRANSAKCJE_MSI ${PROJECT_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.msi)
     transakcje_msi(VERSION ${PROJECT_VERSION} OUTPUT ${TRANSAKCJE_MSI})
-    add_custom_target(installer ALL DEPENDS ${TRANSAKCJE_MSI})
+    add_custom_target(installer DEPENDS ${TRANSAKCJE_MSI})
+    add_dependencies(release_files installer)
     if(BUILD_TESTING)
       set(TRANSAKCJE_MSI_EARLIER ${PROJECT_BINARY_DIR}/installer/${PROJECT_NAME}-0.9.0.msi)
       transakcje_msi(VERSION 0.9.0 OUTPUT ${TRANSAKCJE_MSI_EARLIER} EARLIER)
-      add_custom_target(installer_earlier ALL DEPENDS ${TRANSAKCJE_MSI_EARLIER})
+      # For the installer's test, which makes it (cmake/windows-tests.cmake).
+      add_custom_target(installer_earlier DEPENDS ${TRANSAKCJE_MSI_EARLIER})
     endif()
   else()
     message(WARNING "transakcje: no wixl, msibuild or faketime (Debian: wixl, msitools, "

@@ -46,5 +46,9 @@ if(TRANSAKCJE_MSI AND TRANSAKCJE_MSI_EARLIER)
       ${TRANSAKCJE_MSI_EARLIER} ${TRANSAKCJE_MSI_PRODUCT_CODE_0.9.0}
       ${TRANSAKCJE_MSI} ${TRANSAKCJE_MSI_PRODUCT_CODE_${PROJECT_VERSION}} ${PROJECT_VERSION}
       ${TRANSAKCJE_AUTHORS} ${PROJECT_BINARY_DIR}/installer/${msi_name}.d)
-  set_tests_properties(windows.installer PROPERTIES TIMEOUT 300)
+  # The installers are release files, which the build makes only when asked.
+  add_test(NAME windows.installer-files
+    COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target installer installer_earlier)
+  set_tests_properties(windows.installer-files PROPERTIES FIXTURES_SETUP installer_files)
+  set_tests_properties(windows.installer PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED installer_files)
 endif()
