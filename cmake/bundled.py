@@ -83,6 +83,7 @@ HEADER_NOTICE = re.compile(
 LICENCE_TEXTS = {
     "LGPL-2.1-or-later": "/usr/share/common-licenses/LGPL-2.1",
     "GPL-3.0-or-later": "/usr/share/common-licenses/GPL-3",
+    "GPL-2.0-or-later": "/usr/share/common-licenses/GPL-2",
 }
 GCC_EXCEPTION = r"(?s)GCC RUNTIME LIBRARY EXCEPTION\n.*?requirements of the license of GCC\.\n"
 LICENCES_IN_COPYRIGHT = {"GCC-exception-3.1": GCC_EXCEPTION}
@@ -309,6 +310,66 @@ def notice_terms(text):
 LACKING = "(not in the source read)"
 
 
+def member_lines(c):
+    """The notices' lines on the licences of a component's linked members."""
+    if "members" not in c:
+        return []
+    terms = c["licence"].split(" AND ")
+    out = ["  The licences of the objects it gives the link, from their sources'\n"
+           "    notices in {}:\n".format(c["read_from"])]
+    for term in terms:
+        rows = [r for r in c["members"] if r[2] == term or term in r[2].split(" AND ")]
+        if term == terms[0]:
+            lacking = [r for r in rows if LACKING in r[3]]
+            out.append("    {}: {} objects".format(term, len(rows)) + ("" if not lacking else
+                       ", {} of them not in that source, another version than the code's,\n"
+                       "      and so taken to be under the licence that the copyright file gives\n"
+                       "      most of the library: {}".format(len(lacking), ", ".join(
+                           "{}({})".format(os.path.basename(r[0]), r[1]) for r in lacking))) + "\n")
+            continue
+        out.append(textwrap.fill("{}: {}".format(term, ", ".join(
+            "{}({}) from {}".format(os.path.basename(r[0]), r[1], " or ".join(r[3]))
+            for r in rows)), width=72, initial_indent="    ", subsequent_indent="      ",
+            break_on_hyphens=False, break_long_words=False) + "\n")
+    return out
+
+
+def source_offer(c, a):
+    """Where a component's source is, and for the LGPL's code how to relink."""
+    out = ["  Source: apt-get source {source}={source_version}, or\n"
+           "    https://snapshot.debian.org/package/{source}/{quoted}/\n".format(
+               quoted=c["source_version"].replace("+", "%2B"), **c)]
+    if (c["code"], c["code_version"]) != (c["source"], c["source_version"]):
+        out.append("    {source} builds it from Debian's {code} {code_version} source, as\n"
+                   "    the package's Built-Using says (apt-get source {code}={code_version})\n"
+                   .format(**c))
+    out.append("  Upstream: {} {} ({})\n".format(c["cpe"].split(":")[1],
+                                                 upstream(c["code_version"]), cpe(c)))
+    if any(LGPL.match(t) and " WITH " not in t for t in c["licence"].split(" AND ")):
+        out.append(
+            "  Relinking: this library is under the LGPL. To link the program with a\n"
+            "    changed copy of it, take the program's source at the commit below,\n"
+            "    as the release file {archive} holds it, install the changed\n"
+            "    library in place of the package {bare} and build the program as\n"
+            "    its README says. The build is reproducible: with the library\n"
+            "    unchanged, and the other toolchain packages at the versions the SBOM\n"
+            "    names, it gives these very bytes.\n"
+            "    Commit: {commit}\n".format(commit=a.commit or "that of release " + a.version,
+                                           archive=a.source_archive or
+                                           "{}-{}.tar.gz".format(a.name, a.version), **c))
+    return out
+
+
+def source_notices(found):
+    """The notices of the sources of members under other terms than the bulk
+    of their component's: [(label, notice)], one for each text."""
+    quoted = {}
+    for c in found:
+        for path, notice in sorted(c.get("source_notices", {}).items()):
+            quoted.setdefault(notice, []).append("{} {}".format(c["read_from"].split()[0], path))
+    return [(", ".join(labels), notice) for notice, labels in quoted.items()]
+
+
 def licence_of(rows):
     """A component's licence: the terms of its members, the most members'
     first."""
@@ -326,7 +387,8 @@ def notice_of(text):
     while comment.match(text, at):
         m = comment.match(text, at)
         at = m.end()
-        block = textwrap.dedent(plain("/*" + m.group(1)).strip("\n")).strip()
+        # "/*-" marks a BSD notice that indent(1) leaves alone.
+        block = textwrap.dedent(plain("/*" + re.sub(r"^-\n", "\n", m.group(1))).strip("\n")).strip()
         if LICENSING.search(block) or re.search(r"(?i)copyright", block):
             blocks.append(block)
     return "\n\n".join(blocks)
@@ -689,8 +751,12 @@ def main():
                 c["members"] = member_licences(
                     c, {p: members.get(p, {os.path.basename(p)}) for p in paths}, cpu, sources)
                 c["licence"] = licence_of(c["members"])
-                c["read_from"] = "{} {}".format(sources[c["code"], c["code_version"]].package,
-                                                sources[c["code"], c["code_version"]].version)
+                source = sources[c["code"], c["code_version"]]
+                c["read_from"] = "{} {}".format(source.package, source.version)
+                bulk = c["licence"].split(" AND ")[0]
+                c["source_notices"] = {path: notice_of(source.files[path])
+                                       for _, _, terms, paths in c["members"] if terms != bulk
+                                       for path in paths if path != LACKING}
             found.append(dict(c, files=paths, copyright=text, copyright_file=copyright_file,
                               cut=bool(c.get("cut"))))
     # A dynamic program holds none of their code: they are in the SBOM alone.
@@ -726,28 +792,9 @@ def main():
         out.append("  Debian package: {package} {version} ({arch})\n".format(**c))
         out.append("  Debian source package: {source} {source_version}\n".format(**c))
         out.append("  Licence (SPDX): {licence}\n".format(**c))
+        out += member_lines(c)
         out.append("  Linked in from: {}\n".format(", ".join(c["files"])))
-        out.append("  Source: apt-get source {source}={source_version}, or\n"
-                   "    https://snapshot.debian.org/package/{source}/{quoted}/\n".format(
-                       quoted=c["source_version"].replace("+", "%2B"), **c))
-        if (c["code"], c["code_version"]) != (c["source"], c["source_version"]):
-            out.append("    {source} builds it from Debian's {code} {code_version} source, as\n"
-                       "    the package's Built-Using says (apt-get source {code}={code_version})\n"
-                       .format(**c))
-        out.append("  Upstream: {} {} ({})\n".format(c["cpe"].split(":")[1],
-                                                     upstream(c["code_version"]), cpe(c)))
-        if LGPL.search(c["licence"]):
-            out.append(
-                "  Relinking: this library is under the LGPL. To link the program with a\n"
-                "    changed copy of it, take the program's source at the commit below,\n"
-                "    as the release file {archive} holds it, install the changed\n"
-                "    library in place of the package above and build the program as its\n"
-                "    README says. The build is reproducible: with the library unchanged,\n"
-                "    and the other toolchain packages at the versions the SBOM names, it\n"
-                "    gives these very bytes.\n"
-                "    Commit: {commit}\n".format(commit=a.commit or "that of release " + a.version,
-                                               archive=a.source_archive or
-                                               "{}-{}.tar.gz".format(a.name, a.version)))
+        out += source_offer(c, a)
     out.append("-" * 72 + "\n")
     out.append("The licence of {} itself:\n\n".format(a.name))
     with open(a.licence, encoding="utf-8") as f:
@@ -772,11 +819,20 @@ def main():
             out.append("\n" + notice + "\n" + textwrap.fill(
                 "In: " + ", ".join(paths) + ".", width=72, initial_indent="  ",
                 subsequent_indent="    ", break_on_hyphens=False) + "\n")
-    out += licence_texts(found)
+    quoted = source_notices(found)
+    if quoted:
+        out.append("\n" + "=" * 72 + "\n")
+        out.append("The notices of the linked members' sources that are under other terms\n"
+                   "than the most of their library's (the copyright files above leave them out):\n")
+        for label, notice in quoted:
+            out.append("\n" + "-" * 72 + "\n" + label + ":\n\n" + notice + "\n")
+    out += licence_texts(found, quoted)
     with open(a.notices, "w", encoding="utf-8") as f:
         f.write("".join(out))
     if a.deb_copyright:
-        deb_copyright(a.deb_copyright_base, found, notices, a.deb_copyright)
+        offers = [["{name} {}:\n".format(upstream(c["code_version"]), **c)] +
+                  [re.sub(r"(?m)^  ", "", line) for line in source_offer(c, a)] for c in found]
+        deb_copyright(a.deb_copyright_base, found, notices, quoted, offers, a.deb_copyright)
 
     # The SBOM, its serial number made from its content.
     ref = "pkg:generic/{}@{}?platform={}".format(a.name, a.version, a.platform)
@@ -850,20 +906,49 @@ def main():
         f.write('set(TRANSAKCJE_STATIC_BUILT_USING "{}")\n'.format(", ".join(sources)))
         f.write('set(TRANSAKCJE_BUNDLED_PROVIDES "{}")\n'.format(", ".join(provides)))
         # The licence of all that the program holds, as an SPDX expression.
-        licences = ["MIT"] + sorted({c["licence"] for c in found} - {"MIT"})
+        # (that of its linked members, and of the headers' notices).
+        licences = ["MIT"] + sorted({t for c in found for t in c["licence"].split(" AND ")} |
+                                    ({HEADER_LICENCE[0]} if notices else set()) - {"MIT"})
         f.write('set(TRANSAKCJE_BUNDLED_LICENCE "{}")\n'.format(" AND ".join(licences)))
 
 
 # The Debian copyright file's names for the licences of the code linked into
-# a Linux program, and where the text of each is on a Debian system; an
-# exception's text is taken from the copyright file of the code under it.
+# a Linux program, the title of each and where its text is on a Debian
+# system; an exception's text is taken from the copyright file or the
+# sources' notices of the code under it, and the BSD licence's are those
+# notices themselves.
 DEB_LICENCES = {
     "LGPL-2.1-or-later": ("LGPL-2.1+", "GNU Lesser General Public License version 2.1",
-                          "/usr/share/common-licenses/LGPL-2.1", None),
-    GCC_LICENCE: ("GPL-3+ with GCC-exception-3.1 exception",
-                  "GNU General Public License version 3", "/usr/share/common-licenses/GPL-3",
-                  GCC_EXCEPTION),
+                          "/usr/share/common-licenses/LGPL-2.1"),
+    "GPL-3.0-or-later": ("GPL-3+", "GNU General Public License version 3",
+                         "/usr/share/common-licenses/GPL-3"),
+    "GPL-2.0-or-later": ("GPL-2+", "GNU General Public License version 2",
+                         "/usr/share/common-licenses/GPL-2"),
+    "BSD-3-Clause": ("BSD-3-clause", None, None),
 }
+# The exceptions, as the notices word them, the LGPL's with "Lesser".
+EXCEPTION_TEXTS = {
+    "GCC-exception-3.1": lambda base: GCC_EXCEPTION,
+    "GCC-exception-2.0": lambda base: (
+        r"(?s)In addition to the permissions in the GNU " + ("Lesser " if "LGPL" in base else "") +
+        r"General Public\s+License, .*?executable\.\)"),
+}
+BSD_TEXT = re.compile(r"(?s)(?:.*\n)?(Copyright (?:(?!\n\n).)*?\n(?:[^\n]+\n)*?)\n*"
+                      r"(Redistribution and use in source and binary forms.*?SUCH DAMAGE\.)")
+# The STL headers' permission notices (Hewlett-Packard's, Silicon Graphics').
+HEADER_LICENCE = ("HPND-sell-variant", "HPND-sell-variant")
+
+
+def deb_name(term):
+    """The Debian copyright file's name of an SPDX term."""
+    m = re.fullmatch(r"(\S+) WITH (\S+)", term)
+    if m:
+        return "{} with {} exception".format(deb_name(m.group(1)), m.group(2))
+    if term.startswith("(") and term.endswith(")"):
+        return " or ".join(deb_name(t) for t in term[1:-1].split(" OR "))
+    if term not in DEB_LICENCES:
+        fail("no Debian copyright name for the licence {}: add it to cmake/bundled.py".format(term))
+    return DEB_LICENCES[term][0]
 
 
 def field_text(text):
@@ -871,54 +956,94 @@ def field_text(text):
     return "\n".join(" " + line if line.strip() else " ." for line in text.strip("\n").split("\n"))
 
 
-def deb_copyright(base, found, notices, out):
+def bsd_notices(quoted):
+    """The BSD licences' texts among the sources' notices, each with its
+    copyright lines."""
+    texts = []
+    for _, notice in quoted:
+        for part in re.split(r"\n\s*\n(?=Copyright)", notice):
+            m = BSD_TEXT.search(part)
+            if m:
+                text = m.group(1).strip() + "\n\n" + m.group(2)
+                if text not in texts:
+                    texts.append(text)
+    return texts
+
+
+def deb_paragraph(term, found, quoted):
+    """The text of a License paragraph of the Debian copyright file."""
+    m = re.fullmatch(r"(\S+) WITH (\S+)", term)
+    base = m.group(1) if m else term
+    body = ""
+    if m:
+        pattern = EXCEPTION_TEXTS[m.group(2)](base)
+        texts = [c["copyright"] for c in found] + [n for _, n in quoted]
+        said = next((x for x in (re.search(pattern, re.sub(r"(?m)^ +", "", t)) for t in texts)
+                     if x), None)
+        if said is None:
+            fail("no text of the exception {} of {} in the copyright files or the sources' "
+                 "notices".format(m.group(2), base))
+        body = said.group(0).strip() + "\n\n"
+    name, title, path = DEB_LICENCES[base]
+    if path is None:
+        texts = bsd_notices(quoted)
+        if not texts:
+            fail("no text of the licence {} in the sources' notices".format(base))
+        return "\n\n".join(texts)
+    return body + textwrap.fill("On Debian systems, the complete text of the {} can be found in "
+                                "{}.".format(title, path), width=72, break_on_hyphens=False)
+
+
+def deb_copyright(base, found, notices, quoted, offer, out):
     """The Debian package's copyright file: the program's own (base), with
-    what the program holds of others' code, its notices and licences, in the
-    file that a minimal install keeps."""
+    what the program holds of others' code, its notices, licences and where
+    its source is, in the file that a minimal install keeps."""
     with open(base, encoding="utf-8") as f:
         header, rest = f.read().split("\n\n", 1)
-    names = []
-    for c in found:
-        if c["licence"] not in DEB_LICENCES:
-            fail("no Debian copyright name for {}'s licence {}: add it to cmake/bundled.py".format(
-                c["name"], c["licence"]))
-        names.append("{} {} ({})".format(c["name"], upstream(c["code_version"]),
-                                         DEB_LICENCES[c["licence"]][0]))
+    terms = list(dict.fromkeys(t for c in found for t in c["licence"].split(" AND ")))
+    names = ["{} {} ({})".format(c["name"], upstream(c["code_version"]), " and ".join(
+        deb_name(t) for t in c["licence"].split(" AND "))) for c in found]
     holders = ["{} ({})".format(holder, ", ".join(c["name"] for c in found if c["holder"] == holder))
                for holder in dict.fromkeys(c["holder"] for c in found)]
+    for text in bsd_notices(quoted):
+        holders.append(" ".join(re.sub(r"^Copyright \([cC]\) ", "", text.split("\n\n")[0])
+                                .split()) + " (BSD-licensed sources)")
     for notice in notices:
         lines = notice.split("\n\n", 1)[0].split("\n")
         holders.append(" ".join([lines[0].replace("Copyright (c) ", "")] + lines[1:]) +
                        " (the C++ library's headers)")
-    comment = ("The program, /usr/bin/transakcje, holds parts of the libraries it was linked "
-               "with: {}. Their copyright holders are named below; the notices of their "
-               "Debian packages' copyright files ({}) are in "
-               "/usr/share/doc/transakcje/NOTICES.txt, where the documentation is installed, "
-               "and their licences in the paragraphs below.").format(
-                   ", ".join(names), ", ".join(sorted({c["bare"] for c in found})))
-    licences = [DEB_LICENCES[l][0] for l in dict.fromkeys(c["licence"] for c in found)]
+    comment = [textwrap.fill(
+        "The program, /usr/bin/transakcje, holds parts of the libraries it was linked "
+        "with: {}. Their copyright holders are named below; the notices of their "
+        "Debian packages' copyright files ({}) are in "
+        "/usr/share/doc/transakcje/NOTICES.txt, where the documentation is installed; "
+        "their licences, the notices of the sources under other terms than the bulk of "
+        "their library's, and the permission notices of the C++ library's headers that "
+        "the program's source includes are in the paragraphs below.".format(
+            ", ".join(names), ", ".join(sorted({c["bare"] for c in found}))),
+        width=72, break_on_hyphens=False)]
+    comment += ["".join(lines).rstrip("\n") for lines in offer]
+    licences = ["Expat"] + [deb_name(t) for t in terms]
+    if notices:
+        licences.append(HEADER_LICENCE[1])
     text = [header,
-            "Comment:\n" + field_text(textwrap.fill(comment, width=72, break_on_hyphens=False)),
+            "Comment:\n" + field_text("\n\n".join(comment)),
             "Copyright: " + "\n ".join(holders),
-            "License: Expat and " + " and ".join(licences),
+            "License: " + " and ".join(licences),
             "", rest.rstrip("\n")]
-    for licence in dict.fromkeys(c["licence"] for c in found):
-        name, title, path, exception = DEB_LICENCES[licence]
-        body = ""
-        if exception:
-            m = next((m for m in (re.search(exception, c["copyright"]) for c in found
-                                  if c["licence"] == licence) if m), None)
-            if m is None:
-                fail("no text of the exception of {} in the copyright files".format(licence))
-            body = m.group(0) + "\n"
-        body += textwrap.fill("On Debian systems, the complete text of the {} can be found in "
-                              "{}.".format(title, path), width=72, break_on_hyphens=False)
+    paragraphs = {}
+    for term in terms:
+        for part in (term[1:-1].split(" OR ") if term.startswith("(") else [term]):
+            paragraphs.setdefault(deb_name(part), deb_paragraph(part, found, quoted))
+    if notices:
+        paragraphs[HEADER_LICENCE[1]] = "\n\n".join(notices)
+    for name, body in paragraphs.items():
         text += ["", "License: " + name + "\n" + field_text(body)]
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(text) + "\n")
 
 
-def licence_texts(found):
+def licence_texts(found, quoted):
     """The notices' last part: where the text of each licence of the linked
     code is, and the texts that no copyright file above holds."""
     where, texts = [], []
@@ -931,6 +1056,12 @@ def licence_texts(found):
             with open(path, encoding="utf-8") as f:
                 texts.append((licence, path, f.read()))
             where.append("  {} ({}): below, from {}\n".format(licence, users, path))
+            continue
+        words = dict(NOTICE_TERMS).get(licence)
+        label = next((label for label, notice in quoted if words and re.search(
+            words, re.sub(r"\s+", " ", notice), re.I)), None)
+        if label is not None:
+            where.append("  {} ({}): in the notice of {} above\n".format(licence, users, label))
             continue
         holder = next((c for c in found if licence in c["licence"] and (
             re.search(LICENCES_IN_COPYRIGHT.get(licence, r"(?!)"), c["copyright"]) or
