@@ -625,8 +625,58 @@ def ref_of(c):
     return purl(c) + ("#" + c["name"] if c.get("shares_package") else "")
 
 
+def link_references(map_path):
+    """The references by which the link took each archive member, as the
+    map's first section gives them: [(file, member, referring file, its
+    member or None, symbol)], the files' paths normalized."""
+    refs, pending = [], None
+    with open(map_path, encoding="utf-8", errors="replace") as f:
+        lines = f.read().split("\n")
+    if not lines or not lines[0].startswith("Archive member included"):
+        return refs
+    for line in lines[1:]:
+        if re.match(r"^(Discarded|Allocating common|Memory Configuration)", line):
+            break
+        m = re.match(r"^(\S+?\.a)\((.+?)\)(?:\s+(\S.*))?$", line)
+        if m:
+            pending = (os.path.normpath(m.group(1)), m.group(2))
+            if m.group(3) is None:
+                continue
+            line = m.group(3)
+        if pending is None or not line.strip():
+            continue
+        by, _, symbol = line.strip().partition(" (")
+        r = re.fullmatch(r"(\S+?\.a)\((.+)\)", by)
+        refs.append(pending + ((os.path.normpath(r.group(1)), r.group(2)) if r else
+                               (os.path.normpath(by), None)) + (symbol[:-1],))
+        pending = None
+    return refs
+
+
+def link_dependencies(program_ref, static, refs):
+    """The program's and each linked component's dependencies, by the
+    references between their files in the link: the program's own objects
+    and the objects that the compiler has the linker load for it (the C
+    library's start, say) depend on what they took."""
+    by_file = {path: c for c in static for path in c["files"]}
+    graph = {program_ref: set()}
+    graph.update((ref_of(c), set()) for c in static)
+    for path, c in by_file.items():
+        if not path.endswith(".a"):
+            graph[program_ref].add(ref_of(c))
+    for path, _, by, _, _ in refs:
+        to = by_file.get(path)
+        source = by_file.get(by)
+        if to is None:
+            continue
+        frm = ref_of(source) if source else program_ref
+        if frm != ref_of(to):
+            graph[frm].add(ref_of(to))
+    return graph
+
+
 def component_dependencies(components):
-    """Each component's dependencies on the others, as their packages'."""
+    """Each shared library's dependencies on the others, as their packages'."""
     entries = []
     for c in components:
         wanted = depends(c["package"])
@@ -860,6 +910,10 @@ def main():
                      "value": "{} {}".format(c["code"], c["code_version"])},
                 ] + [{"name": "transakcje:linked-from", "value": path} for path in c["files"]],
             })
+    graph = link_dependencies(ref, found, link_references(a.map))
+    graph[ref] |= {ref_of(c) for c in shared}
+    dependencies = [{"ref": r, "dependsOn": sorted(d)} for r, d in graph.items()]
+    dependencies += component_dependencies(shared)
     tools = []
     linker = run(a.compiler, "-print-prog-name=ld").strip()
     linker = linker if os.path.isabs(linker) else shutil.which(linker)
@@ -891,8 +945,7 @@ def main():
             },
         },
         "components": library_components,
-        "dependencies": [{"ref": ref, "dependsOn": [c["bom-ref"] for c in library_components]}] +
-                        component_dependencies(found + shared),
+        "dependencies": dependencies,
     }
     body = json.dumps(bom, indent=2, sort_keys=True)
     bom["serialNumber"] = "urn:uuid:" + str(uuid.uuid5(uuid.NAMESPACE_URL, body))
