@@ -924,6 +924,8 @@ def main():
         entry = tool(path, role) if path else None
         if entry is not None:
             tools.append(entry)
+    for source in sorted(sources.values(), key=lambda s: s.tarball):
+        tools.append(tool(source.tarball, "source whose notices give the licences"))
     bom = {
         "bomFormat": "CycloneDX",
         "specVersion": "1.6",
