@@ -791,10 +791,10 @@ def main():
                 if not text.startswith("Format:") or not a.objdump:
                     fail("{}: the copyright file is cut by the linked code's sources, which needs "
                          "a machine-readable one and --objdump".format(copyright_file))
-                sources = source_names(a.objdump, {p: members.get(p, set()) for p in paths
-                                                   if p.endswith(".a")},
-                                       [p for p in paths if not p.endswith(".a")])
-                text, names = cut_copyright(text, sources)
+                names_of = source_names(a.objdump, {p: members.get(p, set()) for p in paths
+                                                    if p.endswith(".a")},
+                                        [p for p in paths if not p.endswith(".a")])
+                text, names = cut_copyright(text, names_of)
                 c["licence"] = " AND ".join(sorted({spdx(n) for n in names}))
                 c["licence_names"] = names
             else:
