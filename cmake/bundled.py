@@ -960,10 +960,11 @@ def main():
     with open(a.cmake, "w", encoding="utf-8") as f:
         f.write('set(TRANSAKCJE_STATIC_BUILT_USING "{}")\n'.format(", ".join(sources)))
         f.write('set(TRANSAKCJE_BUNDLED_PROVIDES "{}")\n'.format(", ".join(provides)))
-        # The licence of all that the program holds, as an SPDX expression.
-        # (that of its linked members, and of the headers' notices).
-        licences = ["MIT"] + sorted({t for c in found for t in c["licence"].split(" AND ")} |
-                                    ({HEADER_LICENCE[0]} if notices else set()) - {"MIT"})
+        # The licence of all that the program holds, as an SPDX expression:
+        # its own, its components', and the headers' notices'.
+        terms = {t for c in found for t in c["licence"].split(" AND ")}
+        terms |= {HEADER_LICENCE[0]} if notices else set()
+        licences = ["MIT"] + sorted(terms - {"MIT"})
         f.write('set(TRANSAKCJE_BUNDLED_LICENCE "{}")\n'.format(" AND ".join(licences)))
 
 
