@@ -321,11 +321,15 @@ def member_lines(c):
         rows = [r for r in c["members"] if r[2] == term or term in r[2].split(" AND ")]
         if term == terms[0]:
             lacking = [r for r in rows if LACKING in r[3]]
-            out.append("    {}: {} objects".format(term, len(rows)) + ("" if not lacking else
-                       ", {} of them not in that source, another version than the code's,\n"
-                       "      and so taken to be under the licence that the copyright file gives\n"
-                       "      most of the library: {}".format(len(lacking), ", ".join(
-                           "{}({})".format(os.path.basename(r[0]), r[1]) for r in lacking))) + "\n")
+            said = "{}: {} objects".format(term, len(rows))
+            if lacking:
+                said += (", {} of them not in that source, another version than the code's, "
+                         "and so taken to be under the licence that the copyright file gives "
+                         "most of the library: {}").format(len(lacking), ", ".join(
+                             "{}({})".format(os.path.basename(r[0]), r[1]) for r in lacking))
+            out.append(textwrap.fill(said, width=72, initial_indent="    ",
+                                     subsequent_indent="      ", break_on_hyphens=False,
+                                     break_long_words=False) + "\n")
             continue
         out.append(textwrap.fill("{}: {}".format(term, ", ".join(
             "{}({}) from {}".format(os.path.basename(r[0]), r[1], " or ".join(r[3]))
