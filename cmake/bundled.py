@@ -84,6 +84,7 @@ LICENCE_TEXTS = {
     "LGPL-2.1-or-later": "/usr/share/common-licenses/LGPL-2.1",
     "GPL-3.0-or-later": "/usr/share/common-licenses/GPL-3",
     "GPL-2.0-or-later": "/usr/share/common-licenses/GPL-2",
+    "LGPL-2.0-or-later": "/usr/share/common-licenses/LGPL-2",
 }
 GCC_EXCEPTION = r"(?s)GCC RUNTIME LIBRARY EXCEPTION\n.*?requirements of the license of GCC\.\n"
 LICENCES_IN_COPYRIGHT = {"GCC-exception-3.1": GCC_EXCEPTION}
@@ -126,6 +127,11 @@ NOTICE_TERMS = [
      r"Foundation; either version 2(?:,| of the License,) or \(at your option\) any later"),
     ("LGPL-2.1-or-later", r"GNU Lesser General Public License as published by the Free "
      r"Software Foundation; either version 2\.1 of the License, or \(at your option\) any later"),
+    ("LGPL-2.0-or-later", r"GNU Library General Public License as published by the Free "
+     r"Software Foundation; either version 2 of the License, or \(at your option\) any later"),
+    ("SunPro", r"Developed at SunPro, a Sun Microsystems, Inc\. business\. Permission to use, "
+     r"copy, modify, and distribute this software is freely granted, provided that this notice "
+     r"is preserved\."),
     ("GCC-exception-3.1", r"GCC Runtime Library Exception"),
     ("GCC-exception-2.0", r"Free Software Foundation gives you unlimited permission to link the "
      r"compiled version of this file into combinations with other programs"),
@@ -323,9 +329,9 @@ def member_lines(c):
             lacking = [r for r in rows if LACKING in r[3]]
             said = "{}: {} objects".format(term, len(rows))
             if lacking:
-                said += (", {} of them not in that source, another version than the code's, "
-                         "and so taken to be under the licence that the copyright file gives "
-                         "most of the library: {}").format(len(lacking), ", ".join(
+                said += (", {} of them with no source file found in that source, which is "
+                         "another version than the code's, and so taken to be under the licence "
+                         "that the copyright file gives most of the library: {}").format(len(lacking), ", ".join(
                              "{}({})".format(os.path.basename(r[0]), r[1]) for r in lacking))
             out.append(textwrap.fill(said, width=72, initial_indent="    ",
                                      subsequent_indent="      ", break_on_hyphens=False,
@@ -984,7 +990,10 @@ DEB_LICENCES = {
                          "/usr/share/common-licenses/GPL-3"),
     "GPL-2.0-or-later": ("GPL-2+", "GNU General Public License version 2",
                          "/usr/share/common-licenses/GPL-2"),
+    "LGPL-2.0-or-later": ("LGPL-2+", "GNU Library General Public License version 2",
+                          "/usr/share/common-licenses/LGPL-2"),
     "BSD-3-Clause": ("BSD-3-clause", None, None),
+    "SunPro": ("SunPro", None, None),
 }
 # The exceptions, as the notices word them, the LGPL's with "Lesser".
 EXCEPTION_TEXTS = {
@@ -993,8 +1002,15 @@ EXCEPTION_TEXTS = {
         r"(?s)In addition to the permissions in the GNU " + ("Lesser " if "LGPL" in base else "") +
         r"General Public\s+License, .*?executable\.\)"),
 }
-BSD_TEXT = re.compile(r"(?s)(?:.*\n)?(Copyright (?:(?!\n\n).)*?\n(?:[^\n]+\n)*?)\n*"
-                      r"(Redistribution and use in source and binary forms.*?SUCH DAMAGE\.)")
+# The licences whose texts are the notices themselves, each from its
+# copyright line.
+NOTICE_TEXTS = {
+    "BSD-3-Clause": re.compile(r"(?s)(?:.*\n)?(Copyright (?:(?!\n\n).)*?\n(?:[^\n]+\n)*?)\n*"
+                               r"(Redistribution and use in source and binary forms.*?"
+                               r"SUCH DAMAGE\.)"),
+    "SunPro": re.compile(r"(?s)(?:.*\n)?(Copyright \(C\) [^\n]*Sun Microsystems[^\n]*)\n+"
+                         r"(Developed at SunPro.*?is preserved\.)"),
+}
 # The STL headers' permission notices (Hewlett-Packard's, Silicon Graphics').
 HEADER_LICENCE = ("HPND-sell-variant", "HPND-sell-variant")
 
@@ -1016,13 +1032,13 @@ def field_text(text):
     return "\n".join(" " + line if line.strip() else " ." for line in text.strip("\n").split("\n"))
 
 
-def bsd_notices(quoted):
-    """The BSD licences' texts among the sources' notices, each with its
-    copyright lines."""
+def notices_under(licence, quoted):
+    """The texts of a licence among the sources' notices that are the
+    notices themselves (BSD's, SunPro's), each with its copyright lines."""
     texts = []
     for _, notice in quoted:
         for part in re.split(r"\n\s*\n(?=Copyright)", notice):
-            m = BSD_TEXT.search(part)
+            m = NOTICE_TEXTS[licence].search(part)
             if m:
                 text = m.group(1).strip() + "\n\n" + m.group(2)
                 if text not in texts:
@@ -1046,7 +1062,7 @@ def deb_paragraph(term, found, quoted):
         body = said.group(0).strip() + "\n\n"
     name, title, path = DEB_LICENCES[base]
     if path is None:
-        texts = bsd_notices(quoted)
+        texts = notices_under(base, quoted)
         if not texts:
             fail("no text of the licence {} in the sources' notices".format(base))
         return "\n\n".join(texts)
@@ -1065,9 +1081,11 @@ def deb_copyright(base, found, notices, quoted, offer, out):
         deb_name(t) for t in c["licence"].split(" AND "))) for c in found]
     holders = ["{} ({})".format(holder, ", ".join(c["name"] for c in found if c["holder"] == holder))
                for holder in dict.fromkeys(c["holder"] for c in found)]
-    for text in bsd_notices(quoted):
-        holders.append(" ".join(re.sub(r"^Copyright \([cC]\) ", "", text.split("\n\n")[0])
-                                .split()) + " (BSD-licensed sources)")
+    for licence in NOTICE_TEXTS:
+        for text in notices_under(licence, quoted):
+            holders.append(" ".join(re.sub(r"^Copyright \([cC]\) ", "", text.split("\n\n")[0])
+                                    .split()) + " (sources under {})".format(
+                                        DEB_LICENCES[licence][0]))
     for notice in notices:
         lines = notice.split("\n\n", 1)[0].split("\n")
         holders.append(" ".join([lines[0].replace("Copyright (c) ", "")] + lines[1:]) +
