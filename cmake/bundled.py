@@ -5,13 +5,20 @@ Reads the linker's map of the program, takes every archive that gave the link
 a member and every object file it loaded, asks dpkg which Debian package owns
 each, and writes
   the notices: each component's name, version, Debian package, source package,
-    licence and where its source is, then its licence and copyright notices
-    from the package's own copyright file (for a machine-readable one, only
-    the parts that are linked in), the permission notices of the headers
-    that the program's source includes (--source), and the licences' texts;
+    licence (that of the linked objects, read from their sources' notices in
+    Debian's SOURCE-source package) and where its source is, then its
+    licence and copyright notices from the package's own copyright file (for
+    a machine-readable one, only the parts that are linked in), the
+    permission notices of the headers that the program's source includes
+    (--source), the notices of the sources under other terms than the bulk
+    of their library's, and the licences' texts;
   a CycloneDX 1.6 SBOM of the program: its version, commit and hashes, each
     linked component with its package URL and licence, and for a dynamic
-    program the shared libraries it needs (--readelf), the build tools;
+    program the shared libraries it needs (--readelf), the dependencies
+    that the map's references give, the build tools;
+  the Debian package's copyright file (--deb-copyright): the licences, the
+    holders, the sources' and the headers' notices, and where the source is,
+    for an install that keeps no other file;
   a CMake file with the Debian Static-Built-Using field, the RPM
     Provides: bundled(...) list and the licence of all the program holds.
 Everything comes from the build machine and the source date: two builds of one
