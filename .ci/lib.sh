@@ -27,14 +27,62 @@ schemas() {
   echo "$other/package/res/schema"
 }
 
-# check_sbom SBOM PROGRAM: the SBOM against CycloneDX's schema, and that it
-# holds for the program as shipped.
+# check_sbom SBOM PROGRAM [MAP]: the SBOM against CycloneDX's schema, that it
+# holds for the program as shipped, and its dependencies against the link's
+# map.
 check_sbom() {
-  /usr/bin/python3 .ci/check-sbom "$(schemas)" "$1" "$2"
+  /usr/bin/python3 .ci/check-sbom "$(schemas)" "$@"
 }
-# check_deb DEB ARCH FILE-TYPE SBOM: the package's architecture, files,
+# check_members MAP SBOM: each linked member whose source's notice grants
+# other terms than the bulk of its library's, where the link takes it, has
+# those terms in its component's licence in the SBOM.
+check_members() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import json, re, sys
+terms = {}
+for c in json.load(open(sys.argv[2], encoding="utf-8"))["components"]:
+    terms.setdefault(c["name"], set()).update(
+        t[1:-1] if t.startswith("(") else t for t in c["licenses"][0]["expression"].split(" AND "))
+linked = set(re.findall(r"(?m)/(lib[^/ ]+\.a\([^)]+\))$",
+                        open(sys.argv[1], encoding="utf-8", errors="replace").read()))
+wrong = []
+for row in """\
+libstdc++.a(cp-demangle.o)|libstdc++|GPL-2.0-or-later WITH GCC-exception-2.0
+libgcc.a(addtf3.o)|libgcc|LGPL-2.1-or-later WITH GCC-exception-2.0
+libgcc.a(multf3.o)|libgcc|LGPL-2.1-or-later WITH GCC-exception-2.0
+libgcc.a(letf2.o)|libgcc|LGPL-2.1-or-later WITH GCC-exception-2.0
+libgcc.a(eqtf2.o)|libgcc|LGPL-2.1-or-later WITH GCC-exception-2.0
+libgcc.a(unordtf2.o)|libgcc|LGPL-2.1-or-later WITH GCC-exception-2.0
+libc.a(prof-freq.o)|glibc|BSD-3-Clause
+libc.a(filedoalloc.o)|glibc|BSD-3-Clause
+libc.a(wfiledoalloc.o)|glibc|BSD-3-Clause
+libssp.a(ssp.o)|libssp|GPL-3.0-or-later WITH GCC-exception-3.1 OR GPL-3.0-or-later WITH GCC-exception-2.0""".split("\n"):
+    member, name, term = row.split("|")
+    if member in linked and term not in terms.get(name, set()):
+        wrong.append("{} is linked, but {}'s licence lacks {}".format(member, name, term))
+if wrong:
+    sys.exit("ci: {}: {}".format(sys.argv[2], "; ".join(wrong)))
+PY
+}
+# check_copyright DEB SBOM: the copyright file that a minimal install, as
+# container images make it, keeps alone holds the text or place of each
+# licence, the notices, and where the source is.
+check_copyright() {
+  local minimal
+  minimal=$(mktemp -d -p "$other")
+  mkdir -p "$minimal/var/lib/dpkg/info" "$minimal/var/lib/dpkg/updates"
+  touch "$minimal/var/lib/dpkg/status"
+  dpkg --root="$minimal" --force-depends --force-architecture --force-script-chrootless \
+    --path-exclude='/usr/share/doc/*' --path-include='/usr/share/doc/*/copyright' -i "$1" >/dev/null
+  [ "$(cd "$minimal/usr/share/doc" && find . -type f)" = ./transakcje/copyright ] ||
+    fail "a minimal install of $1 keeps other documentation than the copyright file"
+  /usr/bin/python3 .ci/check-texts --debian "$minimal/usr/share/doc/transakcje/copyright" "$2"
+  rm -rf "$minimal"
+}
+# check_deb DEB ARCH FILE-TYPE SBOM MAP: the package's architecture, files,
 # section, maintainer and the sources it was linked with, what `file` says of
-# the program in it, the SBOM beside it and in it, and lintian.
+# the program in it, the SBOM beside it and in it, its copyright file as a
+# minimal install keeps it, and lintian.
 check_deb() {
   local listing f
   # Fields read whole: grep -q would stop reading early, and with pipefail
@@ -54,28 +102,22 @@ check_deb() {
   [ "$(dpkg-deb -f "$1" Maintainer)" = "$maintainer" ] || fail "$1 does not name the project's maintainer"
   dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/bin/transakcje >"$other/program"
   grep -q "$3" <<<"$(file "$other/program")" || fail "$1 does not hold a program of type $3"
-  check_sbom "$4" "$other/program"
+  check_sbom "$4" "$other/program" "$5"
+  check_members "$5" "$4"
   dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/doc/transakcje/NOTICES.txt >"$other/NOTICES.txt"
   check_notices "$other/NOTICES.txt" "$4"
   dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/doc/transakcje/copyright >"$other/copyright"
   /usr/bin/python3 -c 'import sys, debian.copyright as c; c.Copyright(open(sys.argv[1]), strict=True)' \
     "$other/copyright" || fail "$1: the copyright file is not in Debian's machine-readable format"
+  check_copyright "$1" "$4"
   lintian --fail-on error,warning "$1"
 }
-# check_notices NOTICES SBOM: the notices hold the whole text of each GNU
-# licence that a component of the SBOM is under, as Debian has it, and the
-# STL's permission notices from the headers that the program includes.
+# check_notices NOTICES SBOM: the notices hold the text of each licence that
+# a component of the SBOM is under (a GNU licence whole, as Debian has it),
+# and the STL's permission notices from the headers that the program
+# includes.
 check_notices() {
-  local licence id
-  grep -q '^in supporting documentation.  Hewlett-Packard Company makes no$' "$1" ||
-    fail "$1 lacks Hewlett-Packard's notice of the STL headers"
-  # SPDX's name, then Debian's name of its text.
-  for licence in LGPL-2.1-or-later:LGPL-2.1 GPL-3.0-or-later:GPL-3; do
-    id=${licence#*:}
-    grep -q "\"${licence%%:*}" "$2" || continue
-    /usr/bin/python3 -c 'import sys; sys.exit(open(sys.argv[1]).read() not in open(sys.argv[2]).read())' \
-      "/usr/share/common-licenses/$id" "$1" || fail "$1 lacks the text of $id, which $2 names"
-  done
+  /usr/bin/python3 .ci/check-texts "$1" "$2"
 }
 # check_tarball TARBALL PROGRAM SBOM: under a folder of its own name, the
 # program that ships, its manual page, the docs, the sample and the SBOM
@@ -116,7 +158,11 @@ check_rpm() {
   [ "$(rpm -qlp --licensefiles "$1")" = "$(printf '%s\n' /usr/share/licenses/transakcje/LICENSE \
     /usr/share/licenses/transakcje/NOTICES.txt)" ] || fail "$1 does not mark its licence and notices as such"
   grep -q '^bundled(glibc) = ' <<<"$(rpm -qp --provides "$1")" || fail "$1 provides no bundled(glibc)"
-  [ "$(rpm -qp --qf '%{LICENSE}' "$1")" = "MIT AND GPL-3.0-or-later WITH GCC-exception-3.1 AND LGPL-2.1-or-later" ] ||
+  # The program's, its components', and the STL headers' notices'.
+  [ "$(rpm -qp --qf '%{LICENSE}' "$1")" = "$(/usr/bin/python3 -c 'import json, sys
+terms = {t for c in json.load(open(sys.argv[1]))["components"]
+         for t in c["licenses"][0]["expression"].split(" AND ")}
+print(" AND ".join(["MIT"] + sorted(terms | {"HPND-sell-variant"})))' "$3")" ] ||
     fail "$1's licence field is not that of all it holds: $(rpm -qp --qf '%{LICENSE}' "$1")"
   [ "$(rpm -qp --qf '%{PACKAGER}' "$1")" = "$maintainer" ] || fail "$1 does not name the project's packager"
   rpm2cpio "$1" | cpio -i --quiet --to-stdout ./usr/share/licenses/transakcje/NOTICES.txt >"$other/NOTICES.txt"
@@ -154,7 +200,6 @@ built_again() {
   local source=$1 commands=$2 first second f
   shift 2
   for f in "$@"; do
-    [[ $f == *.cdx.json ]] && continue
     [ "$(cut -d' ' -f1 "$f.sha256")" = "$(sha256sum "$f" | cut -d' ' -f1)" ] || fail "$f.sha256 is not its sum"
   done
   first=$(sha256sum "$@")

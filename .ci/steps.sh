@@ -62,7 +62,8 @@ step_fallback() {
   cpack --preset package >/dev/null
   lintian --fail-on error,warning "build/release/transakcje_${version}_amd64.deb"
   rpmlint -r build/release/rpmlintrc "build/release/transakcje-${version}-1.x86_64.rpm"
-  check_sbom "build/release/transakcje-${version}-linux-x86_64.cdx.json" build/release/shipped/transakcje
+  check_sbom "build/release/transakcje-${version}-linux-x86_64.cdx.json" build/release/shipped/transakcje \
+    build/release/transakcje.map
   dynamic=$(/usr/bin/python3 -c 'import json, sys
 for c in json.load(open(sys.argv[1]))["components"]:
     if {"name": "transakcje:linkage", "value": "dynamic"} in c["properties"]:
@@ -89,21 +90,67 @@ step_release() {
     fail "the manual page's .TH is not version $version of $man_date: ${man_page%%$'\n'*}"
   warnings=$(groff -man -ww -z <<<"$man_page" 2>&1)
   [ -z "$warnings" ] || fail "the built manual page: $warnings"
-  check_deb "build/release/transakcje_${version}_amd64.deb" amd64 'x86-64.*static-pie linked' "$sbom"
-  # A minimal install, as container images make it, keeps the copyright file
-  # alone: it names each library the program holds, with its licence.
-  minimal=$other/minimal
-  mkdir -p "$minimal/var/lib/dpkg/info" "$minimal/var/lib/dpkg/updates"
-  touch "$minimal/var/lib/dpkg/status"
-  dpkg --root="$minimal" --force-depends --force-script-chrootless --path-exclude='/usr/share/doc/*' \
-    --path-include='/usr/share/doc/*/copyright' -i "build/release/transakcje_${version}_amd64.deb" >/dev/null
-  [ "$(cd "$minimal/usr/share/doc" && find . -type f)" = ./transakcje/copyright ] ||
-    fail "a minimal install keeps other documentation than the copyright file"
-  copyright=$(tr '\n' ' ' <"$minimal/usr/share/doc/transakcje/copyright" | tr -s ' ')
-  for said in "glibc 2.36 (LGPL-2.1+)" "libstdc++ 12.2.0 (GPL-3+ with GCC-exception-3.1 exception)" \
-    "License: LGPL-2.1+ On Debian systems" "GCC RUNTIME LIBRARY EXCEPTION" "Hewlett-Packard Company"; do
-    grep -qF "$said" <<<"$copyright" || fail "the copyright file of a minimal install does not say $said"
-  done
+  check_deb "build/release/transakcje_${version}_amd64.deb" amd64 'x86-64.*static-pie linked' "$sbom" \
+    build/release/transakcje.map
+  # One more linked member, whose source's notice grants terms in words that
+  # cmake/bundled.py does not know (resolv's inet_ntop.c, ISC's), stops the
+  # build, which names it.
+  sed '2a /usr/lib/x86_64-linux-gnu/libc.a(inet_ntop.o)\n                              CMakeFiles/transakcje.dir/src/main.cpp.o (inet_ntop)' \
+    build/release/transakcje.map >"$other/more.map"
+  if said=$(/usr/bin/python3 cmake/bundled.py --map "$other/more.map" --static --program build/release/shipped/transakcje \
+    --name transakcje --version "$version" --platform linux-x86_64 --date 0 --compiler "$(command -v g++)" \
+    --licence LICENSE --source src/main.cpp --notices "$other/more.txt" --sbom "$other/more.json" \
+    --cmake "$other/more.cmake" 2>&1); then
+    fail "the notices are made for a link with a member whose licence is not known"
+  fi
+  grep -qF "libc.a(inet_ntop.o): no licence that cmake/bundled.py knows in the notices of resolv/inet_ntop.c" <<<"$said" ||
+    fail "a member whose licence is not known stops the build, but not for that: $said"
+  # What cmake/bundled.py reads a notice to grant: a row each of a notice, as a
+  # source's comment holds it, and the terms; "" for none it knows (which stops
+  # the build), None for no notice.
+  /usr/bin/python3 - <<'PY' || fail "cmake/bundled.py misreads a notice"
+import sys
+sys.path.insert(0, "cmake")
+import bundled
+LGPL = """/* This library is free software; you can redistribute it and/or
+   modify it under the terms of the GNU Lesser General Public
+   License as published by the Free Software Foundation; either
+   version 2.1 of the License, or (at your option) any later version."""
+GPL = """ * This file is free software; you can redistribute it and/or modify
+ * it under the terms of the GNU General Public License as published by
+ * the Free Software Foundation; either version {}"""
+LINK = """   In addition to the permissions in the GNU {}General Public License, the
+   Free Software Foundation gives you unlimited permission to link the
+   compiled version of this file into combinations with other programs,
+   and to distribute those combinations without any restriction."""
+RLE = "Under Section 7 of GPL version 3, you are granted additional\n   permissions described in the GCC Runtime Library Exception, version 3.1."
+BSD = """ * Redistribution and use in source and binary forms, with or without
+ * modification, are permitted provided that the following conditions
+ * are met:
+ * {}
+ * 4. Neither the name of the University nor the names of its contributors"""
+wrong = []
+for notice, terms in [
+        (LGPL, "LGPL-2.1-or-later"),
+        (GPL.format("3, or (at your option) any later\n version.") + "\n" + RLE,
+         "GPL-3.0-or-later WITH GCC-exception-3.1"),
+        (GPL.format("2 of the License, or\n (at your option) any later version.") + "\n" + LINK.format(""),
+         "GPL-2.0-or-later WITH GCC-exception-2.0"),
+        (LGPL + "\n\n" + LINK.format("Lesser "), "LGPL-2.1-or-later WITH GCC-exception-2.0"),
+        (GPL.format("3, or (at your option) any later\n version.") + "\n" + LINK.format("") + "\n" + RLE,
+         "(GPL-3.0-or-later WITH GCC-exception-3.1 OR GPL-3.0-or-later WITH GCC-exception-2.0)"),
+        (LGPL + "\n */\n/*\n" + BSD.format("1. Redistributions of source code must retain"),
+         "BSD-3-Clause AND LGPL-2.1-or-later"),
+        # GPL-2 alone, the BSD licence with its advertising clause, ISC's.
+        (GPL.format("2 of the License."), ""),
+        (BSD.format("3. All advertising materials mentioning features or use of this software"), ""),
+        ("Permission to use, copy, modify, and distribute this software for any\npurpose", ""),
+        ("/* Define a constant for the name of the standard C locale.  */", None)]:
+    if bundled.notice_terms(notice) != terms:
+        wrong.append("{!r} for {!r}".format(bundled.notice_terms(notice), terms))
+if wrong:
+    sys.exit("ci: cmake/bundled.py reads notices as " + "; ".join(wrong))
+PY
   # A broken SBOM must fail the check, for what is wrong with it: a component
   # without a version, a wrong hash of the program, a time that is none.
   while IFS='|' read -r broken why; do
@@ -415,7 +462,8 @@ step_windows() {
   version=$(fact version "$windows/my src [1]/build/windows")
   upgrade_code=$(fact upgrade_code "$windows/my src [1]/build/windows")
   mkdir -p build/windows
-  cp "$windows/my src [1]/build/windows/transakcje-${version}-windows-x86_64".{zip,zip.sha256,msi,msi.sha256,cdx.json} build/windows/
+  cp "$windows/my src [1]/build/windows/transakcje-${version}-windows-x86_64".{zip,zip.sha256,msi,msi.sha256,cdx.json,cdx.json.sha256} \
+    "$windows/my src [1]/build/windows/transakcje.exe.map" build/windows/
   rm -rf "$windows"
   zip="build/windows/transakcje-${version}-windows-x86_64.zip"
   listing=$(cmake -E tar tf "$zip")
@@ -449,7 +497,8 @@ step_windows() {
   cmp -s "$other/zip/transakcje-${version}-windows-x86_64/transakcje-${version}-windows-x86_64.cdx.json" \
     "build/windows/transakcje-${version}-windows-x86_64.cdx.json" || fail "$zip holds another SBOM than the one beside it"
   check_sbom "build/windows/transakcje-${version}-windows-x86_64.cdx.json" \
-    "$other/zip/transakcje-${version}-windows-x86_64/transakcje.exe"
+    "$other/zip/transakcje-${version}-windows-x86_64/transakcje.exe" build/windows/transakcje.exe.map
+  check_members build/windows/transakcje.exe.map "build/windows/transakcje-${version}-windows-x86_64.cdx.json"
   check_notices "$other/zip/transakcje-${version}-windows-x86_64/NOTICES.txt" \
     "build/windows/transakcje-${version}-windows-x86_64.cdx.json"
   msiextract -C "$other/msi-files" "$msi" >/dev/null
@@ -475,7 +524,7 @@ step_linux() {
   if grep -q '^TRANSAKCJE_CAN_LINK_STATIC_PIE:INTERNAL=1$' "$dir/CMakeCache.txt"; then kind=static-pie; else kind=statically; fi
   cmake --build "$dir" --target check-hardening
   check_deb "$dir/transakcje_${version}_$deb.deb" "$deb" "$machine.*$kind linked" \
-    "$dir/transakcje-${version}-linux-$name.cdx.json"
+    "$dir/transakcje-${version}-linux-$name.cdx.json" "$dir/transakcje.map"
   check_rpm "$dir/transakcje-${version}-1.$rpm.rpm" "$rpm" "$dir/transakcje-${version}-linux-$name.cdx.json"
   check_tarball "$dir/transakcje-${version}-linux-$name.tar.gz" "$dir/shipped/transakcje" \
     "$dir/transakcje-${version}-linux-$name.cdx.json"

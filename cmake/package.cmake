@@ -78,7 +78,8 @@ endif()
 # (NOTICES.txt), the SBOM beside the release files and in them, and the
 # packages' fields for it (cmake/bundled.py).  Needs dpkg and Python 3; not
 # for the sanitizer builds, which ship nowhere.
-set(TRANSAKCJE_SBOM ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-${platform}.cdx.json)
+set(sbom_name ${PROJECT_NAME}-${PROJECT_VERSION}-${platform}.cdx.json)
+set(TRANSAKCJE_SBOM ${PROJECT_BINARY_DIR}/${sbom_name})
 set(notices ${PROJECT_BINARY_DIR}/NOTICES.txt)
 set(CPACK_TRANSAKCJE_BUNDLED ${PROJECT_BINARY_DIR}/bundled.cmake)
 # The Debian package's copyright file: the program's own, below, and what the
@@ -100,7 +101,8 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
     list(APPEND static_flag --deb-copyright ${debian_copyright}
       --deb-copyright-base ${debian_copyright_base})
   endif()
-  add_custom_command(OUTPUT ${TRANSAKCJE_SBOM} ${notices} ${CPACK_TRANSAKCJE_BUNDLED} ${debian_copyright}
+  add_custom_command(OUTPUT ${TRANSAKCJE_SBOM} ${TRANSAKCJE_SBOM}.sha256 ${notices}
+      ${CPACK_TRANSAKCJE_BUNDLED} ${debian_copyright}
     COMMAND ${TRANSAKCJE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/bundled.py
       --map $<TARGET_FILE:transakcje>.map ${static_flag} --program ${shipped}
       --name ${PROJECT_NAME} --version ${PROJECT_VERSION} --platform ${platform}
@@ -110,6 +112,8 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
       --source ${PROJECT_SOURCE_DIR}/src/main.cpp
       --licence ${PROJECT_SOURCE_DIR}/LICENSE
       --notices ${notices} --sbom ${TRANSAKCJE_SBOM} --cmake ${CPACK_TRANSAKCJE_BUNDLED}
+    COMMAND ${CMAKE_COMMAND} -E sha256sum ${sbom_name} > ${sbom_name}.sha256
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
     DEPENDS ${shipped} ${PROJECT_SOURCE_DIR}/cmake/bundled.py ${PROJECT_SOURCE_DIR}/LICENSE
       ${PROJECT_SOURCE_DIR}/src/main.cpp ${debian_copyright_input}
     VERBATIM)
