@@ -1,8 +1,10 @@
-# The install's first rule (install(SCRIPT)), given transakcje_destinations:
-# refuses a folder whose path the record cannot hold, before anything is
-# copied, and sets transakcje_new_folders to the real paths of the folders
-# that the install is about to make, one a line, for its last rule
-# (cmake/install-end.cmake).
+# The install's first rule (install(SCRIPT)), given transakcje_destinations
+# and transakcje_record: refuses a folder whose path the record cannot hold,
+# before anything is copied, and sets transakcje_new_folders to the real
+# paths of the folders that the install is about to make, one a line, for
+# its last rule (cmake/install-end.cmake).  They are recorded at once, so
+# that an install that fails part way leaves no folder that the uninstall
+# does not know of.
 if("$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" MATCHES "[\n;]")
   message(FATAL_ERROR "transakcje: refused, nothing installed: the install's folder, "
     "\"$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}\", holds a newline or a ';', which the record of "
@@ -45,3 +47,10 @@ foreach(folder IN LISTS transakcje_destinations)
     endif()
   endwhile()
 endforeach()
+if(NOT "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" MATCHES "/_CPack_Packages/")
+  string(REGEX REPLACE "\n([^\n]+)" "\nD \\1" entries "${transakcje_new_folders}")
+  string(REGEX REPLACE "^\n" "" entries "${entries}")
+  include(${CMAKE_CURRENT_LIST_DIR}/install-record.cmake)
+  transakcje_record_add("${transakcje_record}" "${transakcje_destdir}${CMAKE_INSTALL_PREFIX}"
+    "${entries}" others)
+endif()

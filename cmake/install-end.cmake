@@ -1,17 +1,11 @@
 # The install's last rule (install(SCRIPT)), given transakcje_record, the
 # record's path, and transakcje_new_folders (cmake/install-begin.cmake):
 # makes the folders that the install made readable by all, as a package's
-# are, and adds what the install wrote to the record that the uninstall
-# target reads (cmake/uninstall.cmake), one entry a line:
-#   P FOLDER        an install into FOLDER (DESTDIR and prefix)
-#   F SHA256 PATH   a file it wrote, and what it held
-#   D PATH          a folder it made, by its real path
-# An entry for a path already recorded is replaced; the others, those of
-# earlier installs from this build folder, are kept.  CPack's installs into
-# its staging folders are not recorded.
+# are, and adds to the record (cmake/install-record.cmake) the files that
+# the install wrote and those folders.  CPack's installs into its staging
+# folders are not recorded.
 set(files "")
 set(folders "")
-set(paths "\n")
 string(REGEX REPLACE "^\n" "" rest "${transakcje_new_folders}")
 while(rest MATCHES "^([^\n]*)\n(.*)$")
   set(folder "${CMAKE_MATCH_1}")
@@ -20,7 +14,6 @@ while(rest MATCHES "^([^\n]*)\n(.*)$")
     file(CHMOD "${folder}" PERMISSIONS
       OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
     string(APPEND folders "D ${folder}\n")
-    string(APPEND paths "${folder}\n")
   endif()
 endwhile()
 if("$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" MATCHES "/_CPack_Packages/")
@@ -32,58 +25,19 @@ string(REPLACE ";" "\n" rest "${CMAKE_INSTALL_MANIFEST_FILES}\n")
 while(rest MATCHES "^([^\n]*)\n(.*)$")
   set(f "${transakcje_destdir}${CMAKE_MATCH_1}")
   set(rest "${CMAKE_MATCH_2}")
-  if(CMAKE_MATCH_1 STREQUAL "")
-    continue()
+  if(NOT f STREQUAL transakcje_destdir)
+    file(SHA256 "${f}" sum)
+    string(APPEND files "F ${sum} ${f}\n")
   endif()
-  file(SHA256 "${f}" sum)
-  string(APPEND files "F ${sum} ${f}\n")
-  string(APPEND paths "${f}\n")
 endwhile()
-set(root "${transakcje_destdir}${CMAKE_INSTALL_PREFIX}")
-set(record "P ${root}\n${files}${folders}")
-if(EXISTS "${transakcje_record}")
-  file(READ "${transakcje_record}" rest)
-  set(others "")
-  while(rest MATCHES "^([^\n]*)\n(.*)$")
-    set(line "${CMAKE_MATCH_1}")
-    set(rest "${CMAKE_MATCH_2}")
-    if(line MATCHES "^P (.*)$")
-      if(NOT CMAKE_MATCH_1 STREQUAL root)
-        string(APPEND record "${line}\n")
-        string(APPEND others "\n  ${CMAKE_MATCH_1}")
-      endif()
-      continue()
-    elseif(line MATCHES "^F [0-9a-f-]+ (.*)$")
-      set(path "${CMAKE_MATCH_1}")
-    elseif(line MATCHES "^D (.*)$")
-      set(path "${CMAKE_MATCH_1}")
-    # An earlier version's record: a path a line, a folder's ending in /.
-    elseif(line MATCHES "^(/.*[^/])/$")
-      set(path "${CMAKE_MATCH_1}")
-      set(line "D ${path}")
-    elseif(line MATCHES "^/")
-      set(path "${line}")
-      set(line "F - ${path}")
-    else()
-      continue()
-    endif()
-    string(FIND "${paths}" "\n${path}\n" at)
-    if(at EQUAL -1)
-      string(APPEND record "${line}\n")
-      string(APPEND paths "${path}\n")
-    endif()
-  endwhile()
-  if(others)
-    message(STATUS "transakcje: the record also holds earlier installs from this build folder, "
-      "which the uninstall target removes too:${others}")
-  endif()
+include(${CMAKE_CURRENT_LIST_DIR}/install-record.cmake)
+transakcje_record_add("${transakcje_record}" "${transakcje_destdir}${CMAKE_INSTALL_PREFIX}"
+  "${files}${folders}" others)
+if(others)
+  message(STATUS "transakcje: the record also holds earlier installs from this build folder, "
+    "which the uninstall target removes too:\n${others}")
 endif()
-# Replaced, not written into: an earlier install may have been another
-# user's, with sudo.  CMake's own manifest, written next, likewise.
-file(REMOVE "${transakcje_record}.new")
-file(WRITE "${transakcje_record}.new" "${record}")
-file(CHMOD "${transakcje_record}.new" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-file(RENAME "${transakcje_record}.new" "${transakcje_record}")
+# CMake's own manifest, written next, is replaced too.
 get_filename_component(folder "${transakcje_record}" DIRECTORY)
 if(CMAKE_INSTALL_COMPONENT)
   file(REMOVE "${folder}/install_manifest_${CMAKE_INSTALL_COMPONENT}.txt")

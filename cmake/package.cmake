@@ -115,10 +115,12 @@ elseif(NOT TRANSAKCJE_SANITIZE)
 endif()
 
 # The install's first rule, given the folders it installs into: it refuses
-# a folder that the record cannot hold, and finds the folders that the
-# install is about to make, for the last rule below.
+# a folder that the record cannot hold, and finds and records the folders
+# that the install is about to make, for the last rule below.
+set(TRANSAKCJE_INSTALLED ${PROJECT_BINARY_DIR}/installed-files.txt)
 function(transakcje_install_folders)
   install(CODE "set(transakcje_destinations [[${ARGN}]])")
+  install(CODE "set(transakcje_record [[${TRANSAKCJE_INSTALLED}]])")
   install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install-begin.cmake)
 endfunction()
 
@@ -321,8 +323,6 @@ endif()
 # install_manifest.txt holds only the last install, and CPack's installs
 # into its staging folders overwrite it.  The folders the install made are
 # made readable by all there, as mkdir applies the umask of whoever installs.
-set(TRANSAKCJE_INSTALLED ${PROJECT_BINARY_DIR}/installed-files.txt)
-install(CODE "set(transakcje_record [[${TRANSAKCJE_INSTALLED}]])")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install-end.cmake)
 # `cmake --build BUILD --target uninstall` removes what the last install from
 # this build folder put there, and no file that a package owns.
