@@ -7,6 +7,11 @@
 # The steps run under set -e: a cd that fails ends them.
 # shellcheck disable=SC2164
 
+# A folder name that holds every character CMake takes in a path; builds
+# run from folders of that name.
+# shellcheck disable=SC2034
+odd=$'a\'b`c&d!e*f?g=h@i~j:k$l%m,n [o] \xc5\xbc'
+
 fail() {
   echo "ci: $*" >&2
   exit 1
@@ -192,8 +197,8 @@ under_load() {
 
 # built_again SOURCE COMMANDS FILE...: the release files FILE (paths in the
 # build folders) made again by COMMANDS (pack and under_load lines) from the
-# source archive SOURCE, unpacked in a folder whose path holds a space and
-# brackets, inside another git work tree, later, as root, in the C locale
+# source archive SOURCE, unpacked in a folder whose path holds every
+# character CMake takes, inside another git work tree, later, as root, in the C locale
 # and another time zone, umask and personality, with maintainer variables
 # set: the same bytes as this clone's.
 built_again() {
@@ -205,15 +210,15 @@ built_again() {
   first=$(sha256sum "$@")
   git init --quiet "$other/outer"
   git -C "$other/outer" -c user.name=ci -c user.email=ci@transakcje.invalid commit --quiet --allow-empty -m outer
-  mkdir "$other/outer/else where [2]"
-  tar -xzf "$source" -C "$other/outer/else where [2]" --strip-components=1
+  mkdir "$other/outer/$odd"
+  tar -xzf "$source" -C "$other/outer/$odd" --strip-components=1
   (
-    cd "$other/outer/else where [2]"
+    cd "$other/outer/$odd"
     export TZ=Asia/Tokyo DEBFULLNAME="Someone Else" DEBEMAIL=else@example.invalid LC_ALL=C
     umask 077
     setarch linux32 bash -euo pipefail -c "$(declare -f pack under_load); $commands"
   )
-  second=$(cd "$other/outer/else where [2]" && sha256sum "$@")
+  second=$(cd "$other/outer/$odd" && sha256sum "$@")
   if [ "$first" != "$second" ]; then
     diff <(echo "$first") <(echo "$second") >&2 || true
     fail "a second build gives other bytes"

@@ -36,6 +36,14 @@ step_test() {
   )
 }
 
+# The tests, from a clone in a folder whose path holds every character
+# CMake takes.
+step_odd_path() {
+  git clone --quiet --no-local . "$other/$odd"
+  (cd "$other/$odd" && cmake --workflow --preset test >/dev/null)
+  rm -rf "${other:?}/$odd"
+}
+
 # clang-tidy, with the test build's compile commands.
 step_lint() {
   cmake --preset test >/dev/null
@@ -272,6 +280,73 @@ step_installs() {
   left=$(find "$chosen" ! -type d)
   [ "$left" = "$chosen/share/doc/transakcje/notes.txt" ] ||
     fail "the uninstall after an install over an earlier version leaves or takes files: $left"
+  # The earlier build's own uninstall then takes the folders its install made,
+  # all but those that hold the user's file.
+  cmake --build "$earlier/build" --target uninstall >/dev/null
+  left=$(find "$chosen" -type d)
+  [ "$left" = "$(printf '%s\n' "$chosen" "$chosen/share" "$chosen/share/doc" "$chosen/share/doc/transakcje")" ] ||
+    fail "the uninstalls of an earlier version and of this one over it leave other folders than those of the user's file: $left"
+  # Each row a tree of the user's (made by SETUP), then INSTALLS installs from
+  # build/release into PREFIX within it (0: one that must be refused), and the
+  # uninstall: it must leave the tree as it was, modes and all, and no record.
+  tree=$other/tree
+  while IFS='|' read -r setup prefix installs why; do
+    rm -rf "$tree"
+    mkdir "$tree"
+    (cd "$tree" && eval "$setup")
+    before=$(cd "$tree" && find . -printf '%M %p\n' | sort)
+    prefix=$tree/$(printf '%b' "$prefix")
+    if [ "$installs" -eq 0 ]; then
+      if said=$(cmake --install build/release --prefix "$prefix" 2>&1); then
+        fail "an install into a folder whose path holds $why is not refused"
+      fi
+      grep -q 'refused, nothing installed' <<<"$said" || fail "an install into a folder whose path holds $why is refused without saying why: $said"
+    fi
+    for ((i = 0; i < installs; i++)); do
+      cmake --install build/release --prefix "$prefix" >/dev/null
+    done
+    [ "$installs" -eq 0 ] || [ -x "$prefix/bin/transakcje" ] || fail "an install $why puts no program in $prefix/bin"
+    cmake --build build/release --target uninstall >/dev/null || fail "the uninstall after an install $why fails"
+    after=$(cd "$tree" && find . -printf '%M %p\n' | sort)
+    [ "$after" = "$before" ] || fail "an install $why and its uninstall change the folders around it: $(diff <(echo "$before") <(echo "$after"))"
+    [ ! -e build/release/installed-files.txt ] || fail "the uninstall after an install $why leaves its record"
+  done <<'EOF_ROWS'
+  mkdir -m 700 x|x/new/../inst|1|through .. from a private folder
+  mkdir -m 700 x y && ln -s ../y x/link|x/link/../inst|1|through a link and .. out of a private folder
+  mkdir -p x/transakcje/1.0/bin && chmod 700 x/transakcje|x/transakcje/1.0|1|below a folder of the user's named transakcje
+|x/p|2|made twice into a new folder
+mkdir x && echo notes >x/notes|x/notes\nv2|0|a newline
+mkdir x|x/a;b|0|a semicolon
+|zoé/.local|1|into a folder whose path holds a non-ASCII letter
+|a[b/c]d ]e|1|into a folder whose path holds unmatched brackets
+EOF_ROWS
+# A file the user changed since the install is kept, and said to be; a
+# second install into another folder says that the record holds the first,
+# and the uninstall removes both.
+rm -rf "$tree"
+mkdir "$tree"
+cmake --install build/release --prefix "$tree/a" >/dev/null
+said=$(cmake --install build/release --prefix "$tree/b")
+grep -qF "$tree/a" <<<"$said" || fail "a second install into another folder does not say that the record holds the first: $said"
+echo mine >>"$tree/b/share/doc/transakcje/README.md"
+said=$(cmake --build build/release --target uninstall)
+grep -qF "kept, as it was changed since the install: $tree/b/share/doc/transakcje/README.md" <<<"$said" ||
+  fail "the uninstall does not say that it keeps a file the user changed: $said"
+[ "$(cd "$tree" && find . ! -type d)" = ./b/share/doc/transakcje/README.md ] ||
+  fail "the uninstall after two installs leaves or takes files: $(cd "$tree" && find . ! -type d)"
+[ "$(tail -n 1 "$tree/b/share/doc/transakcje/README.md")" = mine ] || fail "the uninstall changes a file the user changed"
+rm "$tree/b/share/doc/transakcje/README.md"
+cmake --build build/release --target uninstall >/dev/null
+[ -z "$(ls -A "$tree")" ] || fail "the uninstall once the user's file is gone leaves $(ls -A "$tree")"
+  [ ! -e build/release/installed-files.txt ] || fail "the uninstall leaves its record once all is gone"
+  # An install that fails part way, here from a build folder that was never
+  # built: the uninstall takes the folders it made.
+  cmake --preset release -B "$other/unbuilt" >/dev/null
+  if cmake --install "$other/unbuilt" --prefix "$tree/x/p" >/dev/null 2>&1; then
+    fail "an install from a build folder that was never built succeeds"
+  fi
+  cmake --build "$other/unbuilt" --target uninstall >/dev/null
+  [ -z "$(ls -A "$tree")" ] || fail "the uninstall after an install that failed leaves $(cd "$tree" && find .)"
 }
 
 # The release build with Clang, hardened.
@@ -429,9 +504,56 @@ EOF
     fail "the hardening check does not hold for Fedora's level of _FORTIFY_SOURCE"
 }
 
-# As a user who is not root: the windows build, tested under Wine, in a
-# French locale, its zip and MSI checked and built again; the install into
-# ~/.local.
+# The README's installs as a user who is not root, with sudo into
+# /usr/local and without into ~/.local, and the uninstalls.  It changes the
+# machine, so runs alone (.ci/run).
+step_user_installs() {
+  # A clone of this commit that the user owns, somewhere the user can reach.
+  user=$ci_user
+  windows=$(mktemp -d)
+  chmod 755 "$windows"
+  git clone --quiet --no-local . "$windows/$odd"
+  mkdir "$windows/home"
+  chown -R "$user:" "$windows/$odd" "$windows/home"
+  # The README's two installs, with sudo into /usr/local and then into
+  # ~/.local without, and the uninstall without sudo, then with: the first
+  # says what it may not remove, fails and keeps it in the record, for the
+  # second; neither asks rpm, which on Debian would make ~/.rpmdb.
+  as_user() {
+    (cd "$windows/$odd" && runuser -u "$user" -- env HOME="$windows/home" "$@")
+  }
+  as_user cmake --workflow --preset run >/dev/null
+  usr_local=(/usr/local/bin/transakcje /usr/local/share/man/man1/transakcje.1.gz /usr/local/share/doc/transakcje)
+  home=$(find "$windows/home" -printf '%M %p\n' | sort)
+  (cd "$windows/$odd" && cmake --install build/release >/dev/null)
+  as_user cmake --install build/release --prefix "$windows/home/.local" >/dev/null ||
+    fail "the install into ~/.local after one with sudo fails"
+  [ -x "$windows/home/.local/bin/transakcje" ] || fail "the install into ~/.local after one with sudo installs no program"
+  if said=$(as_user cmake --build build/release --target uninstall 2>&1); then
+    fail "the uninstall without the rights to remove what it installed with sudo succeeds"
+  fi
+  for f in "${usr_local[@]}"; do
+    [ -e "$f" ] || fail "the uninstall without sudo removes $f"
+  done
+  ! grep -q '^-- removed: /usr/local/' <<<"$said" || fail "the uninstall without sudo says it removed what is still there: $said"
+  grep -qF "not removed (Permission denied): /usr/local/bin/transakcje" <<<"$said" ||
+    fail "the uninstall without sudo does not name what it could not remove: $said"
+  if [ -e "$windows/home/.local/bin/transakcje" ] || [ -e "$windows/home/.local/share/doc/transakcje" ]; then
+    fail "the uninstall without sudo leaves the files it may remove in ~/.local"
+  fi
+  (cd "$windows/$odd" && cmake --build build/release --target uninstall >/dev/null) || fail "the uninstall with sudo fails"
+  for f in "${usr_local[@]}"; do
+    [ ! -e "$f" ] || fail "the uninstall with sudo, after one without, leaves $f"
+  done
+  [ ! -e "$windows/$odd/build/release/installed-files.txt" ] || fail "the uninstall with sudo leaves the record"
+  [ "$(find "$windows/home" -printf '%M %p\n' | sort)" = "$home" ] ||
+    fail "the installs and uninstalls change the user's home: $(diff <(echo "$home") <(find "$windows/home" -printf '%M %p\n' | sort))"
+  rm -rf "$windows"
+}
+
+# As a user who is not root, from a folder whose path holds every character
+# CMake takes: the windows build, tested under Wine, in a French locale, its
+# zip and MSI checked and built again.
 step_windows() {
   # Wine runs a program as the user who starts it, and its prefix must be that
   # user's: only so do the tests of missing rights mean something under Wine.
@@ -440,30 +562,19 @@ step_windows() {
   user=$ci_user
   windows=$(mktemp -d)
   chmod 755 "$windows"
-  git clone --quiet --no-local . "$windows/my src [1]"
+  git clone --quiet --no-local . "$windows/$odd"
   mkdir "$windows/home"
-  chown -R "$user:" "$windows/my src [1]" "$windows/home"
+  chown -R "$user:" "$windows/$odd" "$windows/home"
   (
-    cd "$windows/my src [1]"
+    cd "$windows/$odd"
     runuser -u "$user" -- env HOME="$windows/home" LC_ALL=fr_FR.UTF-8 cmake --workflow --preset windows --fresh
   )
-  # The README's install for a user without root, into ~/.local, and its removal.
-  (
-    cd "$windows/my src [1]"
-    runuser -u "$user" -- env HOME="$windows/home" bash -euo pipefail -c '
-    cmake --workflow --preset run >/dev/null
-    cmake --install build/release --prefix ~/.local >/dev/null
-    [ -x ~/.local/bin/transakcje ] || { echo "ci: no ~/.local/bin/transakcje" >&2; exit 1; }
-    cmake --build build/release --target uninstall >/dev/null
-    [ ! -e ~/.local/bin/transakcje ] && [ ! -e ~/.local/share/doc/transakcje ] ||
-      { echo "ci: the uninstall target leaves files in ~/.local" >&2; exit 1; }'
-  )
   # Where the comparison below looks for it.
-  version=$(fact version "$windows/my src [1]/build/windows")
-  upgrade_code=$(fact upgrade_code "$windows/my src [1]/build/windows")
+  version=$(fact version "$windows/$odd/build/windows")
+  upgrade_code=$(fact upgrade_code "$windows/$odd/build/windows")
   mkdir -p build/windows
-  cp "$windows/my src [1]/build/windows/transakcje-${version}-windows-x86_64".{zip,zip.sha256,msi,msi.sha256,cdx.json,cdx.json.sha256} \
-    "$windows/my src [1]/build/windows/transakcje.exe.map" build/windows/
+  cp "$windows/$odd/build/windows/transakcje-${version}-windows-x86_64".{zip,zip.sha256,msi,msi.sha256,cdx.json,cdx.json.sha256} \
+    "$windows/$odd/build/windows/transakcje.exe.map" build/windows/
   rm -rf "$windows"
   zip="build/windows/transakcje-${version}-windows-x86_64.zip"
   listing=$(cmake -E tar tf "$zip")
@@ -489,7 +600,7 @@ step_windows() {
   for row in $'ProductVersion\t'"$version" $'UpgradeCode\t{'"$upgrade_code}" $'ALLUSERS\t1'; do
     grep -qxF "$row" <<<"$properties" || fail "$msi: its properties lack $row"
   done
-  grep -qxF $'PATH\t=-*PATH\t[INSTALLDIR];[~]\tProgram' <<<"$environment" || fail "$msi sets no PATH"
+  grep -qxF $'PATH\t=-*PATH\t[INSTALLDIR];[~]\tPath' <<<"$environment" || fail "$msi sets no PATH"
   [ "$(table File | awk -F'\t' '$1 == "transakcje.exe" { print $5 }')" = "$version.0" ] ||
     fail "$msi does not give transakcje.exe its version, $version.0"
   mkdir "$other/zip"

@@ -12,12 +12,21 @@ find_program(TRANSAKCJE_MSIBUILD msibuild)
 find_program(TRANSAKCJE_FAKETIME faketime)
 set(TRANSAKCJE_MSI_UPGRADE_CODE 6D6F3F3E-1C55-4B57-9A8E-2F0B6C0C1A00)
 
+# The exe's language, as its version resource names it (cmake/version.rc.in).
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/version.rc.in translation REGEX "VALUE \"Translation\"")
+if(NOT translation MATCHES "\"Translation\", *0x([0-9A-Fa-f]+)")
+  message(FATAL_ERROR "cmake/version.rc.in names no language in its Translation")
+endif()
+math(EXPR TRANSAKCJE_EXE_LANGUAGE "0x${CMAKE_MATCH_1}")
+
 function(transakcje_msi)
   cmake_parse_arguments(PARSE_ARGV 0 arg "EARLIER" "VERSION;OUTPUT" "")
   set(version ${arg_VERSION})
   string(UUID product_code NAMESPACE ${TRANSAKCJE_MSI_UPGRADE_CODE} NAME "${version}" TYPE SHA1 UPPER)
   set(TRANSAKCJE_MSI_PRODUCT_CODE_${version} "{${product_code}}" PARENT_SCOPE)
-  get_filename_component(sbom_name ${TRANSAKCJE_SBOM} NAME)
+  # The SBOM under a name without the version, as on Linux: a component's
+  # files keep their names from one version to the next, as its GUID does.
+  set(sbom_name ${PROJECT_NAME}.cdx.json)
   get_filename_component(name ${arg_OUTPUT} NAME)
   set(wxs ${PROJECT_BINARY_DIR}/installer/${name}.wxs)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/installer.wxs.in ${wxs} @ONLY)
@@ -40,6 +49,7 @@ function(transakcje_msi)
       -DOUT=${arg_OUTPUT} -DDATE=${TRANSAKCJE_SOURCE_DATE} -DFILES_LIST=${list_file}
       "-DAUTHORS=${TRANSAKCJE_AUTHORS}" -DNAMESPACE=${TRANSAKCJE_MSI_UPGRADE_CODE}
       -DEXE_VERSION=${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0
+      -DEXE_LANGUAGE=${TRANSAKCJE_EXE_LANGUAGE}
       -DEARLIER=${arg_EARLIER}
       -DWIXL=${TRANSAKCJE_WIXL} -DMSIBUILD=${TRANSAKCJE_MSIBUILD} -DFAKETIME=${TRANSAKCJE_FAKETIME}
       -P ${PROJECT_SOURCE_DIR}/cmake/make-msi.cmake

@@ -1,5 +1,5 @@
 # cmake -DWXS=file -DSTAGE=dir -DOUT=file.msi -DDATE=epoch -DFILES_LIST=file
-#       -DAUTHORS=... -DNAMESPACE=uuid -DEXE_VERSION=a.b.c.d [-DEARLIER=ON]
+#       -DAUTHORS=... -DNAMESPACE=uuid -DEXE_VERSION=a.b.c.d -DEXE_LANGUAGE=1033 [-DEARLIER=ON]
 #       -DWIXL=... -DMSIBUILD=... -DFAKETIME=... -P make-msi.cmake
 # Makes the Windows installer from the WiX source WXS and the files that
 # FILES_LIST sets in FILES (pairs of a name in the installer and the file it
@@ -49,10 +49,32 @@ endif()
 # The PATH entry: the folder first, so that removing it leaves no separator
 # behind (Wine's msiexec leaves one of an entry added at the end); it holds
 # only transakcje.exe, which shadows nothing.  Flags: = set on install,
-# - removed on removal, * in the machine's environment.
+# - removed on removal, * in the machine's environment.  It belongs to the
+# component Path, installed only where the entry is ours (TRANSAKCJEPATH):
+# as the installed version says; else where an earlier version without
+# that word is installed, which added it; else where the PATH does not hold
+# the folder already, as the removal would take the user's entry with ours.
+# Before costing, which weighs the condition and gives INSTALLDIR its final
+# backslash: an INSTALLDIR given without one is matched as it is, and with
+# one.
 execute_process(COMMAND ${FAKETIME} -f "${frozen}" ${MSIBUILD} "${msi}"
   -q [[CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)]]
-  -q [[INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('PATH', '=-*PATH', '[INSTALLDIR];[~]', 'Program')]]
+  -q [[INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('PATH', '=-*PATH', '[INSTALLDIR];[~]', 'Path')]]
+  -q [[UPDATE `Component` SET `Condition` = 'TRANSAKCJEPATH = "ours"' WHERE `Component` = 'Path']]
+  -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('PathNow', 51, 'TRANSAKCJEPATHNOW', ';[%PATH];')]]
+  -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('PathFolder', 51, 'TRANSAKCJEFOLDER', ';[INSTALLDIR];')]]
+  -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('PathFolderSlash', 51, 'TRANSAKCJEFOLDERSLASH', ';[INSTALLDIR]\;')]]
+  -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('PathDefaultFolder', 51, 'TRANSAKCJEFOLDER', ';[ProgramFiles64Folder]transakcje\;')]]
+  -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('PathEarlier', 51, 'TRANSAKCJEPATH', '[EARLIERPATH]')]]
+  -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('PathOurs', 51, 'TRANSAKCJEPATH', 'ours')]]
+  -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('PathYours', 51, 'TRANSAKCJEPATH', 'yours')]]
+  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('PathNow', '', 710)]]
+  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('PathFolder', 'INSTALLDIR', 711)]]
+  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('PathFolderSlash', 'INSTALLDIR', 712)]]
+  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('PathDefaultFolder', 'NOT INSTALLDIR', 713)]]
+  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('PathEarlier', 'EARLIERPATH', 714)]]
+  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('PathOurs', 'NOT EARLIERPATH', 715)]]
+  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('PathYours', 'NOT EARLIERPATH AND NOT WIX_UPGRADE_DETECTED AND (TRANSAKCJEPATHNOW ~>< TRANSAKCJEFOLDER OR (TRANSAKCJEFOLDERSLASH AND TRANSAKCJEPATHNOW ~>< TRANSAKCJEFOLDERSLASH))', 716)]]
   -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)]]
   -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteEnvironmentStrings', 5200)]]
   RESULT_VARIABLE result ERROR_VARIABLE error)
@@ -60,18 +82,43 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "msibuild failed to add the PATH entry: ${error}")
 endif()
 
-# What wixl does not write: the exe's version, so that it is replaced by the
-# rules for programs, not for data files; the folder as the installed
-# programs list shows it, once costing has settled it; the folder given on
-# the command line taken to the server side of a per-machine install.
+# What wixl does not write: the exe's version and language, so that it is
+# replaced by the rules for programs, not for data files, and no hash, which
+# a versioned file must not have (ICE60); the size that the installed
+# programs list shows, in KiB; the folder as it shows it, once costing has
+# settled it; the folder given on the command line taken to the server side
+# of a per-machine install.
+set(size 0)
+foreach(name IN LISTS names)
+  file(SIZE "${STAGE}/${name}" bytes)
+  math(EXPR size "${size} + ${bytes}")
+endforeach()
+math(EXPR size "(${size} + 1023) / 1024")
 execute_process(COMMAND ${FAKETIME} -f "${frozen}" ${MSIBUILD} "${msi}"
-  -q "UPDATE `File` SET `Version` = '${EXE_VERSION}' WHERE `File` = 'transakcje.exe'"
+  -q "UPDATE `File` SET `Version` = '${EXE_VERSION}', `Language` = '${EXE_LANGUAGE}' WHERE `File` = 'transakcje.exe'"
+  -q [[DELETE FROM `MsiFileHash` WHERE `File_` = 'transakcje.exe']]
+  -q "INSERT INTO `Property` (`Property`, `Value`) VALUES ('ARPSIZE', '${size}')"
   -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('SetARPINSTALLLOCATION', 51, 'ARPINSTALLLOCATION', '[INSTALLDIR]')]]
   -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('SetARPINSTALLLOCATION', 1001)]]
   -q [[UPDATE `Property` SET `Value` = 'INSTALLDIR;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties']]
   RESULT_VARIABLE result ERROR_VARIABLE error)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "msibuild failed to set the exe's version and the install location: ${error}")
+endif()
+
+# An INSTALLDIR given on the command line must be in a folder that exists:
+# the removal takes the folder that the install made, and it makes no other.
+# AppSearch finds the folder above it; the error ends the install before it
+# changes anything.
+execute_process(COMMAND ${FAKETIME} -f "${frozen}" ${MSIBUILD} "${msi}"
+  -q [[CREATE TABLE `DrLocator` (`Signature_` CHAR(72) NOT NULL, `Parent` CHAR(72), `Path` CHAR(255), `Depth` SHORT PRIMARY KEY `Signature_`, `Parent`, `Path`)]]
+  -q [[INSERT INTO `DrLocator` (`Signature_`, `Path`, `Depth`) VALUES ('FolderAbove', '[INSTALLDIR]\..', 0)]]
+  -q [[INSERT INTO `AppSearch` (`Property`, `Signature_`) VALUES ('TRANSAKCJEABOVE', 'FolderAbove')]]
+  -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Target`) VALUES ('NoFolderAbove', 19, 'The folder that is to hold [INSTALLDIR] does not exist: make it first, or choose another INSTALLDIR.')]]
+  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('NoFolderAbove', 'INSTALLDIR AND NOT TRANSAKCJEABOVE AND NOT Installed AND NOT WIX_UPGRADE_DETECTED', 60)]]
+  RESULT_VARIABLE result ERROR_VARIABLE error)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "msibuild failed to add the check of the folder above INSTALLDIR: ${error}")
 endif()
 
 # The package code from what the installer holds, with wixl's random one

@@ -125,25 +125,14 @@ elseif(NOT TRANSAKCJE_SANITIZE)
     "libraries linked into the program, nor carry their notices and an SBOM")
 endif()
 
-# The folders that the install is about to make, each that does not exist
-# yet on the way to a folder it installs into, for the last rule below: the
-# install makes them as mkdir does, which applies the umask of whoever
-# installs.
+# The install's first rule, given the folders it installs into: it refuses
+# a folder that the record cannot hold, and finds and records the folders
+# that the install is about to make, for the last rule below.
+set(TRANSAKCJE_INSTALLED ${PROJECT_BINARY_DIR}/installed-files.txt)
 function(transakcje_install_folders)
   install(CODE "set(transakcje_destinations [[${ARGN}]])")
-  install(CODE [[
-    set(transakcje_new_folders "")
-    foreach(folder IN LISTS transakcje_destinations)
-      if(NOT IS_ABSOLUTE "${folder}")
-        set(folder "${CMAKE_INSTALL_PREFIX}/${folder}")
-      endif()
-      set(folder "$ENV{DESTDIR}${folder}")
-      while(folder AND NOT IS_DIRECTORY "${folder}")
-        list(APPEND transakcje_new_folders "${folder}")
-        get_filename_component(folder "${folder}" DIRECTORY)
-      endwhile()
-    endforeach()
-  ]])
+  install(CODE "set(transakcje_record [[${TRANSAKCJE_INSTALLED}]])")
+  install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install-begin.cmake)
 endfunction()
 
 if(WIN32)
@@ -350,35 +339,12 @@ addFilter(r\"position-independent-executable-suggested /usr/bin/transakcje\")
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1")
 endif()
-# What `cmake --install` put where, for the uninstall target: recorded by the
-# last install rule, as CMake's own install_manifest.txt is overwritten by
-# each install, CPack's into its staging folders among them, whose record is
-# kept out.
-set(TRANSAKCJE_INSTALLED ${PROJECT_BINARY_DIR}/installed-files.txt)
-install(CODE "set(transakcje_installed [[${TRANSAKCJE_INSTALLED}]])")
-# The folders it made readable by all, as a package's are.  The manifest
-# names the files without DESTDIR, where a staged install did not write them.
-install(CODE [[
-  if(transakcje_new_folders)
-    file(CHMOD ${transakcje_new_folders} PERMISSIONS
-      OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  endif()
-  if(NOT "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" MATCHES "/_CPack_Packages/")
-    set(installed "")
-    if(DEFINED ENV{DESTDIR} AND NOT "$ENV{DESTDIR}" STREQUAL "")
-      get_filename_component(destdir "$ENV{DESTDIR}" ABSOLUTE)
-    endif()
-    foreach(f IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
-      string(APPEND installed "${destdir}${f}\n")
-    endforeach()
-    # Then the folders it made, each as FOLDER/.
-    foreach(folder IN LISTS transakcje_new_folders)
-      get_filename_component(folder "${folder}" ABSOLUTE)
-      string(APPEND installed "${folder}/\n")
-    endforeach()
-    file(WRITE "${transakcje_installed}" "${installed}")
-  endif()
-]])
+# What `cmake --install` put where, for the uninstall target, is added to
+# BUILD/installed-files.txt by the last install rule: CMake's own
+# install_manifest.txt holds only the last install, and CPack's installs
+# into its staging folders overwrite it.  The folders the install made are
+# made readable by all there, as mkdir applies the umask of whoever installs.
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install-end.cmake)
 # `cmake --build BUILD --target uninstall` removes what the last install from
 # this build folder put there, and no file that a package owns.
 add_custom_target(uninstall

@@ -6,8 +6,34 @@ find_program(TRANSAKCJE_WINE wine REQUIRED)
 find_program(TRANSAKCJE_WINESERVER wineserver REQUIRED)
 find_program(TRANSAKCJE_ENV env REQUIRED)
 
+# What Wine is given of the build folder, where a path holding a '*' or a
+# '?' would be a link: Windows names cannot hold either, and Wine reaches
+# neither a program nor its prefix through one.  The link is in a private
+# temporary folder, named in BUILD/wine-link.txt for the next configure.
+set(wine_dir ${CMAKE_BINARY_DIR})
+if(CMAKE_BINARY_DIR MATCHES "[*?]")
+  set(record ${CMAKE_BINARY_DIR}/wine-link.txt)
+  set(wine_dir "")
+  if(EXISTS ${record})
+    file(READ ${record} link)
+    if(IS_SYMLINK "${link}")
+      file(READ_SYMLINK "${link}" target)
+      if(target STREQUAL CMAKE_BINARY_DIR)
+        set(wine_dir "${link}")
+      endif()
+    endif()
+  endif()
+  if(NOT wine_dir)
+    execute_process(COMMAND mktemp -d /tmp/transakcje-wine.XXXXXX
+      OUTPUT_VARIABLE folder OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    set(wine_dir ${folder}/build)
+    file(CREATE_LINK ${CMAKE_BINARY_DIR} ${wine_dir} SYMBOLIC)
+    file(WRITE ${record} ${wine_dir})
+  endif()
+endif()
+
 # A prefix of the build's own, made afresh for each run of the tests.
-set(wine_prefix ${CMAKE_BINARY_DIR}/wineprefix)
+set(wine_prefix ${wine_dir}/wineprefix)
 # WINEDEBUG keeps Wine's own chatter off the program's standard error, all
 # but the line that says Wine could not start it, which the tests look for;
 # the overrides stop a new prefix from asking to install Mono and Gecko.
@@ -19,6 +45,7 @@ list(JOIN wine_env | wine_env_bar)
 
 include(${CMAKE_CURRENT_LIST_DIR}/host-tests.cmake)
 transakcje_host_tests(PLATFORM windows
+  PROGRAM_DIR ${wine_dir}
   LAUNCHER ${TRANSAKCJE_ENV} ${wine_env} ${TRANSAKCJE_WINE}
   CMAKE_ARGS
     "-DTRANSAKCJE_WINE_ENV=${wine_env_bar}"
@@ -40,11 +67,12 @@ if(TRANSAKCJE_MSI AND TRANSAKCJE_MSI_EARLIER)
   find_program(TRANSAKCJE_BASH bash REQUIRED)
   # The files the installer was made from (cmake/make-msi.cmake).
   get_filename_component(msi_name ${TRANSAKCJE_MSI} NAME)
+  file(RELATIVE_PATH earlier ${CMAKE_BINARY_DIR} ${TRANSAKCJE_MSI_EARLIER})
   add_test(NAME windows.installer
     COMMAND ${TRANSAKCJE_BASH} ${PROJECT_SOURCE_DIR}/tests/installer-test
-      ${TRANSAKCJE_WINE} ${TRANSAKCJE_WINESERVER} ${CMAKE_BINARY_DIR}/wineprefix-installer
-      ${TRANSAKCJE_MSI_EARLIER} ${TRANSAKCJE_MSI_PRODUCT_CODE_0.9.0}
-      ${TRANSAKCJE_MSI} ${TRANSAKCJE_MSI_PRODUCT_CODE_${PROJECT_VERSION}} ${PROJECT_VERSION}
+      ${TRANSAKCJE_WINE} ${TRANSAKCJE_WINESERVER} ${wine_dir}/wineprefix-installer
+      ${wine_dir}/${earlier} ${TRANSAKCJE_MSI_PRODUCT_CODE_0.9.0}
+      ${wine_dir}/${msi_name} ${TRANSAKCJE_MSI_PRODUCT_CODE_${PROJECT_VERSION}} ${PROJECT_VERSION}
       ${TRANSAKCJE_AUTHORS} ${PROJECT_BINARY_DIR}/installer/${msi_name}.d)
   # The installers are release files, which the build makes only when asked.
   add_test(NAME windows.installer-files
