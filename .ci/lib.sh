@@ -2,7 +2,7 @@
 # in a clone of its own, with $other a private scratch folder; nothing here
 # keeps state from one step to the next.
 # shellcheck shell=bash
-# Set by .ci/run and the steps: other, maintainer.
+# Set by .ci/run and the steps: other, ci_user, maintainer.
 # shellcheck disable=SC2154
 # The steps run under set -e: a cd that fails ends them.
 # shellcheck disable=SC2164
@@ -174,6 +174,19 @@ print(" AND ".join(["MIT"] + sorted(terms | {"HPND-sell-variant"})))' "$3")" ] |
   check_notices "$other/NOTICES.txt" "$3"
   rpmlint -r "$(dirname "$1")/rpmlintrc" "$1"
 }
+# user_clone: prints a folder, somewhere $ci_user can reach, that holds a
+# clone of this commit that the user owns, under a name that holds every
+# character CMake takes ($odd), and the user's home (home).
+user_clone() {
+  local folder
+  folder=$(mktemp -d)
+  chmod 755 "$folder"
+  git clone --quiet --no-local . "$folder/$odd"
+  mkdir "$folder/home"
+  chown -R "$ci_user:" "$folder/$odd" "$folder/home"
+  echo "$folder"
+}
+
 # pack PRESET PACKAGE-PRESET: configures afresh, builds with the release
 # files and packs, quietly.
 pack() {

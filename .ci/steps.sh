@@ -508,13 +508,8 @@ EOF
 # /usr/local and without into ~/.local, and the uninstalls.  It changes the
 # machine, so runs alone (.ci/run).
 step_user_installs() {
-  # A clone of this commit that the user owns, somewhere the user can reach.
   user=$ci_user
-  windows=$(mktemp -d)
-  chmod 755 "$windows"
-  git clone --quiet --no-local . "$windows/$odd"
-  mkdir "$windows/home"
-  chown -R "$user:" "$windows/$odd" "$windows/home"
+  windows=$(user_clone)
   # The README's two installs, with sudo into /usr/local and then into
   # ~/.local without, and the uninstall without sudo, then with: the first
   # says what it may not remove, fails and keeps it in the record, for the
@@ -560,11 +555,7 @@ step_windows() {
   # The build is a clone of this commit that the user owns, somewhere the user
   # can reach.
   user=$ci_user
-  windows=$(mktemp -d)
-  chmod 755 "$windows"
-  git clone --quiet --no-local . "$windows/$odd"
-  mkdir "$windows/home"
-  chown -R "$user:" "$windows/$odd" "$windows/home"
+  windows=$(user_clone)
   (
     cd "$windows/$odd"
     runuser -u "$user" -- env HOME="$windows/home" LC_ALL=fr_FR.UTF-8 cmake --workflow --preset windows --fresh
