@@ -20,6 +20,15 @@ step_shell() {
   done | xargs shellcheck -x
 }
 
+# Every Python script, by pyflakes and pycodestyle.
+step_python() {
+  git ls-files | while read -r f; do
+    if [[ $f == *.py ]] || head -n 1 "$f" | grep -q '^#!.*python'; then echo "$f"; fi
+  done >"$other/python"
+  xargs pyflakes3 <"$other/python"
+  xargs pycodestyle --max-line-length=110 <"$other/python"
+}
+
 # Each platform's presets and table lines, the version the docs name, and
 # the manual page.
 step_docs() {

@@ -336,10 +336,11 @@ def member_lines(c):
             lacking = [r for r in rows if LACKING in r[3]]
             said = "{}: {} objects".format(term, len(rows))
             if lacking:
+                names = ", ".join("{}({})".format(os.path.basename(r[0]), r[1]) for r in lacking)
                 said += (", {} of them with no source file found in that source, which is "
                          "another version than the code's, and so taken to be under the licence "
-                         "that the copyright file gives most of the library: {}").format(len(lacking), ", ".join(
-                             "{}({})".format(os.path.basename(r[0]), r[1]) for r in lacking))
+                         "that the copyright file gives most of the library: {}").format(
+                             len(lacking), names)
             out.append(textwrap.fill(said, width=72, initial_indent="    ",
                                      subsequent_indent="      ", break_on_hyphens=False,
                                      break_long_words=False) + "\n")
@@ -371,9 +372,9 @@ def source_offer(c, a):
             "    its README says. The build is reproducible: with the library\n"
             "    unchanged, and the other toolchain packages at the versions the SBOM\n"
             "    names, it gives these very bytes.\n"
-            "    Commit: {commit}\n".format(commit=a.commit or "that of release " + a.version,
-                                           archive=a.source_archive or
-                                           "{}-{}.tar.gz".format(a.name, a.version), **c))
+            "    Commit: {commit}\n".format(
+                commit=a.commit or "that of release " + a.version,
+                archive=a.source_archive or "{}-{}.tar.gz".format(a.name, a.version), **c))
     return out
 
 
@@ -449,7 +450,6 @@ class CodeSource:
             if path.endswith(SOURCE_SUFFIXES):
                 self.stems.setdefault(os.path.splitext(os.path.basename(path))[0], []).append(path)
 
-
     def macros(self):
         """The sources by the L_NAME macros that they test."""
         if not hasattr(self, "_macros"):
@@ -518,8 +518,10 @@ def member_sources(source, folders, member, cpu, depth=0):
                 if re.fullmatch(pattern, stem) and depth == 0:
                     return sorted({p for s in stems for p in member_sources(
                         source, folders, s + ".o", cpu, depth + 1)})
-    mine = lambda paths: sorted(p for p in paths if for_target(p, cpu) and any(
-        p.startswith(f) for f in folders))
+
+    def mine(paths):
+        return sorted(p for p in paths if for_target(p, cpu) and any(
+            p.startswith(f) for f in folders))
     found = mine(source.stems.get(stem, []))
     if found:
         return found
