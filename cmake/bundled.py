@@ -197,7 +197,8 @@ def linked_members(map_path):
     members = {}
     with open(map_path, encoding="utf-8", errors="replace") as f:
         for line in f:
-            m = re.match(r"^(/\S+?\.a)\((.+?)\)$", line.rstrip("\n"))
+            # A short member's reference follows it on its line.
+            m = re.match(r"^(/\S+?\.a)\((.+?)\)(?:\s+\S.*)?$", line.rstrip("\n"))
             if m:
                 members.setdefault(os.path.normpath(m.group(1)), set()).add(m.group(2))
     return members
