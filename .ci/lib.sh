@@ -26,6 +26,12 @@ fact() {
   printf '%s\n' "$value"
 }
 
+# source_of VERSION: the source release file of HEAD, on standard output,
+# as the native build makes it: the commit as git archive makes it, gzip -9n.
+source_of() {
+  git archive --format=tar --prefix="transakcje-$1/" HEAD | gzip -9n
+}
+
 # CycloneDX's schemas, for the SBOMs, fetched once a step into $other.
 schemas() {
   [ -d "$other/package/res/schema" ] || .ci/cyclonedx-schemas "$other" >&2

@@ -199,7 +199,7 @@ EOF
   # The source release file: the commit as git archive makes it, named in the
   # notices, where a user who relinks the program is sent.
   source_archive=build/release/transakcje-${version}.tar.gz
-  git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n | cmp -s - "$source_archive" ||
+  source_of "$version" | cmp -s - "$source_archive" ||
     fail "$source_archive is not the commit's source"
   grep -q "as the release file transakcje-${version}.tar.gz holds it" build/release/NOTICES.txt ||
     fail "the notices do not name the source release file"
@@ -400,7 +400,7 @@ step_distributions() {
     cmake -S . -B build/fortify -DBUILD_TESTING=OFF --fresh >/dev/null
   version=$(fact version build/fortify)
   source_archive=$other/transakcje-${version}.tar.gz
-  git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n >"$source_archive"
+  source_of "$version" >"$source_archive"
   # Each from a fresh unpack, with nothing but what that distribution passes;
   # Debian's packaging is a test fixture, tests/packaging/debian.
   # built LOG CXXFLAGS LDFLAGS: the build log shows the program's source
@@ -615,7 +615,7 @@ step_windows() {
   msiextract -C "$other/msi-files" "$msi" >/dev/null
   check_notices "$other/msi-files/transakcje/NOTICES.txt" "build/windows/transakcje-${version}-windows-x86_64.cdx.json"
   source_archive=$other/transakcje-${version}.tar.gz
-  git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n >"$source_archive"
+  source_of "$version" >"$source_archive"
   built_again "$source_archive" "under_load pack windows windows" "$zip" "$msi" \
     "build/windows/transakcje-${version}-windows-x86_64.cdx.json"
 }
@@ -640,7 +640,7 @@ step_linux() {
   check_tarball "$dir/transakcje-${version}-linux-$name.tar.gz" "$dir/shipped/transakcje" \
     "$dir/transakcje-${version}-linux-$name.cdx.json"
   source_archive=$other/transakcje-${version}.tar.gz
-  git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n >"$source_archive"
+  source_of "$version" >"$source_archive"
   built_again "$source_archive" "pack linux-$deb linux-$deb" "$dir/transakcje_${version}_$deb.deb" \
     "$dir/transakcje-${version}-linux-$name.tar.gz" "$dir/transakcje-${version}-1.$rpm.rpm" \
     "$dir/transakcje-${version}-linux-$name.cdx.json"
@@ -662,8 +662,8 @@ step_commit() {
     cmake --build --preset release --target all release_files >/dev/null
     grep -qx "    Commit: $(git rev-parse HEAD)" build/release/NOTICES.txt ||
       fail "the notices of a build after a commit name another: $(grep Commit: build/release/NOTICES.txt)"
-    git archive --format=tar --prefix="transakcje-${version}/" HEAD | gzip -9n |
-      cmp -s - "build/release/transakcje-${version}.tar.gz" || fail "the source release file after a commit is not its source"
+    source_of "$version" | cmp -s - "build/release/transakcje-${version}.tar.gz" ||
+      fail "the source release file after a commit is not its source"
     echo "// changed" >>src/main.cpp
     if said=$(cpack --preset package 2>&1); then fail "CPack packs a work tree with changes of its own"; fi
     # CMake wraps its messages' lines.
