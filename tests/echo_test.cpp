@@ -166,6 +166,40 @@ void writeLongWord(const Sandbox& box, std::uintmax_t size, const std::string& a
     std::ofstream(box.data("cukier.txt"), std::ios::app | std::ios::binary) << after;
 }
 
+// Whether `out` is the echo of "first", then of a word of `size` bytes, NUL
+// but for `head` at its start and `tail` at its end, then of the words
+// `after`, with the empty lines: checked in place, as a copy of such an echo
+// would double the test's memory.
+::testing::AssertionResult echoesLongWord(const std::string& out, std::uintmax_t size,
+                                          const std::string& head, const std::string& tail,
+                                          const std::vector<std::string>& after = {})
+{
+    const std::string start = "first" + eol() + head;
+    std::string end = tail + eol();
+    for (const std::string& word : after) {
+        end += word + eol();
+    }
+    for (std::size_t line = 2 + after.size(); line < rows; ++line) {
+        end += eol();
+    }
+    const std::size_t wordEnd = start.size() - head.size() + size - tail.size();
+    if (out.size() != wordEnd + end.size()) {
+        return ::testing::AssertionFailure()
+               << "an echo of " << out.size() << " bytes, not " << wordEnd + end.size();
+    }
+    if (out.compare(0, start.size(), start) != 0) {
+        return ::testing::AssertionFailure() << "not the first word, then the long one";
+    }
+    if (out.find_first_not_of('\0', start.size()) != wordEnd) {
+        return ::testing::AssertionFailure() << "not the long word's bytes";
+    }
+    if (out.compare(wordEnd, std::string::npos, end) != 0) {
+        return ::testing::AssertionFailure() << "not the long word's end, then the words after "
+                                                "it and the empty lines";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class LongestWord : public Echo, public ::testing::WithParamInterface<LongWord> {};
 
 // A word as long as a string holds is a word like any other, however it
@@ -176,11 +210,9 @@ TEST_P(LongestWord, IsTakenWholeOrReported)
     writeLongWord(box, longest + c.beyond, c.after);
     const Result r = box.run();
     if (c.beyond == 0) {
-        std::vector<std::string> words = {"first", std::string(longest, '\0')};
-        if (!c.after.empty()) {
-            words.emplace_back("last");
-        }
-        EXPECT_TRUE(r.out == echoOf(words)) << "not the words, one a line";
+        EXPECT_TRUE(echoesLongWord(r.out, longest, "", "",
+                                   c.after.empty() ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{"last"}));
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
     } else {
@@ -218,8 +250,7 @@ TEST_F(Echo, LongestWordEndingTheFileIsNotReadPastTheEnd)
         const Result r = box.run(options);
         if (!fs::exists(box.data("fired"))) {
             ASSERT_GT(n, end) << "the faults build failed nothing";
-            EXPECT_TRUE(r.out == echoOf({"first", std::string(longest, '\0')}))
-                << "not the two words, one a line";
+            EXPECT_TRUE(echoesLongWord(r.out, longest, "", ""));
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(r.status, 0);
             break;
@@ -263,17 +294,7 @@ TEST_F(Echo, WordOf2GiBIsWrittenWhole)
     const Result r = box.run();
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
-    const std::string head = "first" + eol() + "A";
-    std::string tail = "Z" + eol() + "last" + eol();
-    for (std::size_t line = 3; line < rows; ++line) {
-        tail += eol();
-    }
-    ASSERT_EQ(r.out.size(), head.size() + size - 2 + tail.size());
-    EXPECT_EQ(r.out.compare(0, head.size(), head), 0) << "not the first word, then the long one";
-    EXPECT_EQ(r.out.find_first_not_of('\0', head.size()), head.size() + size - 2)
-        << "not the long word's bytes";
-    EXPECT_EQ(r.out.compare(head.size() + size - 2, std::string::npos, tail), 0)
-        << "not the long word's end, then the last word and the empty lines";
+    EXPECT_TRUE(echoesLongWord(r.out, size, "A", "Z", {"last"}));
 }
 
 // Both data files open for reading alone: the program may have no right to
