@@ -182,18 +182,18 @@ void writeLongWord(const Sandbox& box, std::uintmax_t size, const std::string& a
     for (std::size_t line = 2 + after.size(); line < rows; ++line) {
         end += eol();
     }
-    const std::size_t wordEnd = start.size() - head.size() + size - tail.size();
-    if (out.size() != wordEnd + end.size()) {
+    const std::size_t tailAt = start.size() - head.size() + size - tail.size();
+    if (out.size() != tailAt + end.size()) {
         return ::testing::AssertionFailure()
-               << "an echo of " << out.size() << " bytes, not " << wordEnd + end.size();
+               << "an echo of " << out.size() << " bytes, not " << tailAt + end.size();
     }
     if (out.compare(0, start.size(), start) != 0) {
         return ::testing::AssertionFailure() << "not the first word, then the long one";
     }
-    if (out.find_first_not_of('\0', start.size()) != wordEnd) {
+    if (out.find_first_not_of('\0', start.size()) != tailAt) {
         return ::testing::AssertionFailure() << "not the long word's bytes";
     }
-    if (out.compare(wordEnd, std::string::npos, end) != 0) {
+    if (out.compare(tailAt, end.size(), end) != 0) {
         return ::testing::AssertionFailure() << "not the long word's end, then the words after "
                                                 "it and the empty lines";
     }
