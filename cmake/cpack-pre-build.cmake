@@ -1,36 +1,29 @@
 # Run by CPack once the files are staged, before it packs them: the install
-# as the release files hold it.  The stripped program in place of the one
-# `cmake --install` installs as linked, and what only they carry: the
-# changelog, notices and SBOM.  For the Debian package, the machine-readable
-# copyright in place of the licence and the lintian overrides that the build
-# names, in Debian's place for them; in the tarball, the licence under that
-# name; for the RPM, the licence and notices where rpm-based systems keep
-# licences.  Then modes that do not depend on the umask of whoever builds;
-# for the RPM, every time the source date, as rpm only lowers later ones to
-# it.
+# made what this package holds (cmake/shipped.cmake), and nothing else.  The
+# stripped program in place of the one `cmake --install` installs as
+# linked, what only the release files carry, and each file where this kind
+# of package keeps it.  Then modes that do not depend on the umask of whoever
+# builds; for the RPM, every time the source date, as rpm only lowers later
+# ones to it.
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
-set(doc "${root}/${CPACK_TRANSAKCJE_DOCDIR}")
-file(COPY_FILE "${CPACK_TRANSAKCJE_SHIPPED}" "${root}/${CPACK_TRANSAKCJE_PROGRAM}")
-foreach(file as IN ZIP_LISTS CPACK_TRANSAKCJE_ADDED CPACK_TRANSAKCJE_ADDED_AS)
-  file(COPY_FILE "${file}" "${root}/${as}")
+set(files "${CPACK_TRANSAKCJE_FILES_${CPACK_GENERATOR}}")
+set(listed "")
+while(files)
+  list(POP_FRONT files source path)
+  get_filename_component(folder "${root}/${path}" DIRECTORY)
+  file(MAKE_DIRECTORY "${folder}")
+  file(COPY_FILE "${source}" "${root}/${path}" ONLY_IF_DIFFERENT)
+  list(APPEND listed "${path}")
+endwhile()
+string(REPLACE "[" "[[]" pattern "${root}")
+string(REPLACE "*" "[*]" pattern "${pattern}")
+string(REPLACE "?" "[?]" pattern "${pattern}")
+file(GLOB_RECURSE staged LIST_DIRECTORIES false RELATIVE "${root}" "${pattern}/*")
+foreach(path IN LISTS staged)
+  if(NOT path IN_LIST listed)
+    file(REMOVE "${root}/${path}")
+  endif()
 endforeach()
-if(CPACK_GENERATOR STREQUAL "DEB")
-  file(REMOVE "${doc}/LICENSE")
-  file(COPY_FILE "${CPACK_TRANSAKCJE_DEBIAN_COPYRIGHT}" "${doc}/copyright")
-  if(CPACK_TRANSAKCJE_LINTIAN_OVERRIDES)
-    file(MAKE_DIRECTORY "${root}/share/lintian/overrides")
-    file(COPY_FILE "${CPACK_TRANSAKCJE_LINTIAN_OVERRIDES}" "${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME}")
-  endif()
-elseif(CPACK_GENERATOR STREQUAL "TGZ")
-  file(RENAME "${doc}/LICENSE" "${doc}/copyright")
-elseif(CPACK_GENERATOR STREQUAL "RPM")
-  # Marked %license, they are installed even where documentation is not.
-  file(MAKE_DIRECTORY "${root}/share/licenses/${CPACK_PACKAGE_NAME}")
-  file(RENAME "${doc}/LICENSE" "${root}/share/licenses/${CPACK_PACKAGE_NAME}/LICENSE")
-  if(EXISTS "${doc}/NOTICES.txt")
-    file(RENAME "${doc}/NOTICES.txt" "${root}/share/licenses/${CPACK_PACKAGE_NAME}/NOTICES.txt")
-  endif()
-endif()
 execute_process(COMMAND chmod -R u=rwX,go=rX "${CPACK_TEMPORARY_DIRECTORY}" COMMAND_ERROR_IS_FATAL ANY)
 if(CPACK_GENERATOR STREQUAL "RPM")
   execute_process(COMMAND find "${CPACK_TEMPORARY_DIRECTORY}" -exec touch -h -d "@${CPACK_TRANSAKCJE_SOURCE_DATE}" {} +

@@ -22,12 +22,14 @@ if(CPACK_TRANSAKCJE_GIT_WORK_TREE)
       "packing:\n${changed}")
   endif()
 endif()
-foreach(file IN LISTS CPACK_TRANSAKCJE_SHIPPED CPACK_TRANSAKCJE_ADDED)
+set(files "${CPACK_TRANSAKCJE_FILES_${CPACK_GENERATOR}}")
+while(files)
+  list(POP_FRONT files file path)
   if(NOT EXISTS "${file}")
     message(FATAL_ERROR "transakcje: ${file} is not made: the release files are made by "
       "`cmake --build BUILD --target release_files` (the package and platform workflows do it)")
   endif()
-endforeach()
+endwhile()
 # The libraries linked into the program, as the build read them from its
 # link (cmake/bundled.py): for the RPM, as Fedora asks of bundled libraries,
 # and its licence field, which covers all that the package holds.

@@ -24,23 +24,45 @@ function(transakcje_msi)
   set(version ${arg_VERSION})
   string(UUID product_code NAMESPACE ${TRANSAKCJE_MSI_UPGRADE_CODE} NAME "${version}" TYPE SHA1 UPPER)
   set(TRANSAKCJE_MSI_PRODUCT_CODE_${version} "{${product_code}}" PARENT_SCOPE)
-  # The SBOM under a name without the version, as on Linux: a component's
-  # files keep their names from one version to the next, as its GUID does.
-  set(sbom_name ${PROJECT_NAME}.cdx.json)
+  # What goes where in the installer (cmake/shipped.cmake), as pairs of a
+  # path in it and the file it is, and the File elements of its components:
+  # the program's, the documents beside it, and the sample's.  A file's
+  # name is its Id; the first of a component's files is its key.
+  set(files "")
+  set(sources "")
+  set(program "")
+  set(documents "")
+  set(sample "")
+  set(indent_program "            ")
+  set(indent_documents "            ")
+  set(indent_sample "                ")
+  set(pairs ${CPACK_TRANSAKCJE_FILES_MSI})
+  while(pairs)
+    list(POP_FRONT pairs source path)
+    list(APPEND files ${path} ${source})
+    list(APPEND sources ${source})
+    get_filename_component(folder ${path} DIRECTORY)
+    get_filename_component(file ${path} NAME)
+    if(source STREQUAL "${shipped}")
+      set(component program)
+    elseif(folder STREQUAL "")
+      set(component documents)
+    elseif(folder STREQUAL "examples/Dane_PR2")
+      set(component sample)
+    else()
+      message(FATAL_ERROR "cmake/installer.wxs.in has no component for the folder of ${path}")
+    endif()
+    if(${component} STREQUAL "")
+      set(key " KeyPath=\"yes\"")
+    else()
+      set(key "")
+      string(APPEND ${component} "\n${indent_${component}}")
+    endif()
+    string(APPEND ${component} "<File Id=\"${file}\" Source=\"${path}\"${key}/>")
+  endwhile()
   get_filename_component(name ${arg_OUTPUT} NAME)
   set(wxs ${PROJECT_BINARY_DIR}/installer/${name}.wxs)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/installer.wxs.in ${wxs} @ONLY)
-  # What goes where in the installer: a name, then the file it is.
-  set(files
-    transakcje.exe ${shipped}
-    README.md ${PROJECT_SOURCE_DIR}/README.md
-    LICENSE ${PROJECT_SOURCE_DIR}/LICENSE
-    NOTICES.txt ${notices}
-    ${sbom_name} ${TRANSAKCJE_SBOM}
-    Dane_PR2/cukier.txt ${PROJECT_SOURCE_DIR}/examples/Dane_PR2/cukier.txt
-    Dane_PR2/cennik.txt ${PROJECT_SOURCE_DIR}/examples/Dane_PR2/cennik.txt)
-  set(sources ${files})
-  list(FILTER sources INCLUDE REGEX "^/")
   set(list_file ${PROJECT_BINARY_DIR}/installer/${name}.files)
   transakcje_write_if_changed(${list_file} "set(FILES \"${files}\")\n")
   add_custom_command(OUTPUT ${arg_OUTPUT} ${arg_OUTPUT}.sha256

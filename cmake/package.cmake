@@ -51,20 +51,10 @@ function(transakcje_install_folders)
 endfunction()
 
 if(WIN32)
-  # What a Windows user unpacks: the program, its README, licence and
-  # notices, its SBOM and the sample Dane_PR2 beside it, so that it runs from
-  # the unpacked folder as it is.
-  transakcje_install_folders(. Dane_PR2)
-  install(TARGETS transakcje RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE DESTINATION .)
-  set(CPACK_TRANSAKCJE_PROGRAM ${PROJECT_NAME}${CMAKE_EXECUTABLE_SUFFIX})
-  # What the release files add (cmake/cpack-pre-build.cmake): the notices and
-  # the SBOM of the program they ship.
-  if(bundled_files)
-    set(CPACK_TRANSAKCJE_ADDED ${bundled_files})
-    set(CPACK_TRANSAKCJE_ADDED_AS NOTICES.txt ${PROJECT_NAME}-${PROJECT_VERSION}-${platform}.cdx.json)
-  endif()
-  install(DIRECTORY examples/Dane_PR2 DESTINATION .)
+  # What a Windows user unpacks (cmake/shipped.cmake): the program, its
+  # README, licence and notices, its SBOM and the sample Dane_PR2 beside it,
+  # so that it runs from the unpacked folder as it is.
+  include(${PROJECT_SOURCE_DIR}/cmake/shipped.cmake)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${platform})
   # The installer, beside the zip; for the tests, one of an earlier version
@@ -113,22 +103,13 @@ else()
   add_custom_target(compressed_docs ALL DEPENDS ${compressed})
   set(man_page ${PROJECT_BINARY_DIR}/transakcje.1.gz)
   set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
-  transakcje_install_folders(${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1
-    ${CMAKE_INSTALL_DOCDIR}/examples/Dane_PR2)
-  install(TARGETS transakcje RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  # How to use it, its licence, and data to try it on.
-  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # What the release files add (cmake/cpack-pre-build.cmake): the changelog,
-  # the notices and the SBOM of the program they ship, the SBOM under a name
-  # without the version, which an install of the next one replaces.
-  set(CPACK_TRANSAKCJE_PROGRAM ${CMAKE_INSTALL_BINDIR}/${PROJECT_NAME})
-  set(CPACK_TRANSAKCJE_DOCDIR ${CMAKE_INSTALL_DOCDIR})
-  set(CPACK_TRANSAKCJE_ADDED ${changelog} ${bundled_files})
-  set(CPACK_TRANSAKCJE_ADDED_AS ${CMAKE_INSTALL_DOCDIR}/changelog.gz)
+  include(${PROJECT_SOURCE_DIR}/cmake/linux-packages.cmake)
+  # The program, its manual page, how to use it, its licence, and data to
+  # try it on; the release files add the changelog, the notices and the SBOM
+  # of the program they ship, the SBOM under a name without the version,
+  # which an install of the next one replaces (cmake/shipped.cmake).
+  include(${PROJECT_SOURCE_DIR}/cmake/shipped.cmake)
   if(bundled_files)
-    list(APPEND CPACK_TRANSAKCJE_ADDED_AS ${CMAKE_INSTALL_DOCDIR}/NOTICES.txt
-      ${CMAKE_INSTALL_DOCDIR}/${PROJECT_NAME}.cdx.json)
     # Earlier builds of 1.0.0 installed the SBOM under the release file's name.
     install(CODE "set(transakcje_docdir [[${CMAKE_INSTALL_DOCDIR}]])")
     install(CODE [[
@@ -145,9 +126,6 @@ else()
       endforeach()
     ]])
   endif()
-  install(DIRECTORY examples/Dane_PR2 DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-
-  include(${PROJECT_SOURCE_DIR}/cmake/linux-packages.cmake)
 endif()
 # What `cmake --install` put where, for the uninstall target, is added to
 # BUILD/installed-files.txt by the last install rule: CMake's own
@@ -179,7 +157,6 @@ set(CPACK_TRANSAKCJE_COMMIT ${TRANSAKCJE_COMMIT})
 set(CPACK_TRANSAKCJE_GIT_WORK_TREE ${TRANSAKCJE_GIT_WORK_TREE})
 set(CPACK_TRANSAKCJE_GIT ${GIT_EXECUTABLE})
 set(CPACK_TRANSAKCJE_STATIC ${TRANSAKCJE_STATIC})
-set(CPACK_TRANSAKCJE_SHIPPED ${shipped})
 find_program(CPACK_TRANSAKCJE_TAR NAMES gtar tar)
 set(CPACK_TRANSAKCJE_GZIP ${TRANSAKCJE_GZIP})
 find_program(CPACK_TRANSAKCJE_ZIP zip)

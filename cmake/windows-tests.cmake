@@ -73,7 +73,8 @@ if(TRANSAKCJE_MSI AND TRANSAKCJE_MSI_EARLIER)
       ${TRANSAKCJE_WINE} ${TRANSAKCJE_WINESERVER} ${wine_dir}/wineprefix-installer
       ${wine_dir}/${earlier} ${TRANSAKCJE_MSI_PRODUCT_CODE_0.9.0}
       ${wine_dir}/${msi_name} ${TRANSAKCJE_MSI_PRODUCT_CODE_${PROJECT_VERSION}} ${PROJECT_VERSION}
-      ${TRANSAKCJE_AUTHORS} ${PROJECT_BINARY_DIR}/installer/${msi_name}.d)
+      ${TRANSAKCJE_AUTHORS} ${PROJECT_BINARY_DIR}/installer/${msi_name}.d
+      ${PROJECT_BINARY_DIR}/shipped.txt)
   # The installers are release files, which the build makes only when asked.
   add_test(NAME windows.installer-files
     COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target installer installer_earlier)
