@@ -26,6 +26,15 @@ fact() {
   printf '%s\n' "$value"
 }
 
+# shipped BUILD KIND [ROW]: the paths, under the prefix, of the files that
+# the build in folder BUILD ships in its release file of KIND (DEB, TGZ,
+# RPM, ZIP, MSI), or installs (install), as its shipped.txt lists them;
+# those of one row, such as sbom, or all.
+shipped() {
+  [ -s "$1/shipped.txt" ] || fail "$1 has no list of what ships"
+  awk -F'\t' -v kind="$2" -v row="${3-}" '$1 == kind && (row == "" || $2 == row) { print $3 }' "$1/shipped.txt"
+}
+
 # source_of VERSION: the source release file of HEAD, on standard output,
 # as the native build makes it: the commit as git archive makes it, gzip -9n.
 source_of() {
@@ -90,34 +99,32 @@ check_copyright() {
   /usr/bin/python3 .ci/check-texts --debian "$minimal/usr/share/doc/transakcje/copyright" "$2"
   rm -rf "$minimal"
 }
-# check_deb DEB ARCH FILE-TYPE SBOM MAP: the package's architecture, files,
-# section, maintainer and the sources it was linked with, what `file` says of
-# the program in it, the SBOM beside it and in it, its copyright file as a
-# minimal install keeps it, and lintian.
+# check_deb DEB ARCH FILE-TYPE SBOM MAP: the package's architecture, files
+# (those its build's list names, and no other), section, maintainer and the
+# sources it was linked with, what `file` says of the program in it, the
+# SBOM beside it and in it, its copyright file as a minimal install keeps
+# it, and lintian.
 check_deb() {
-  local listing f
+  local build
+  build=$(dirname "$1")
+  # member ROW: the path in the package of the list's file of that row.
+  member() { echo "./usr/$(shipped "$build" DEB "$1")"; }
   # Fields read whole: grep -q would stop reading early, and with pipefail
   # the writer's broken pipe would fail the check.
   [ "$(dpkg-deb -f "$1" Architecture)" = "$2" ] || fail "$1 is not for $2"
-  listing=$(dpkg-deb -c "$1")
-  for f in usr/bin/transakcje usr/share/man/man1/transakcje.1.gz usr/share/doc/transakcje/copyright \
-    usr/share/doc/transakcje/changelog.gz usr/share/doc/transakcje/README.md \
-    usr/share/doc/transakcje/examples/Dane_PR2/cukier.txt usr/share/lintian/overrides/transakcje \
-    usr/share/doc/transakcje/NOTICES.txt usr/share/doc/transakcje/transakcje.cdx.json; do
-    grep -q " \./$f\$" <<<"$listing" || fail "$1 lacks $f"
-  done
+  [ "$(dpkg-deb -c "$1" | awk '$1 !~ /^d/ { print $6 }' | sort)" = "$(shipped "$build" DEB | sed 's|^|./usr/|' | sort)" ] ||
+    fail "$1 holds other files than $build/shipped.txt lists: $(dpkg-deb -c "$1")"
   [[ $(dpkg-deb -f "$1" Static-Built-Using) == *" (= "* ]] || fail "$1 names no source package in Static-Built-Using"
-  dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/doc/transakcje/transakcje.cdx.json | cmp -s - "$4" ||
-    fail "$1 holds another SBOM than $4"
+  dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member sbom)" | cmp -s - "$4" || fail "$1 holds another SBOM than $4"
   [ "$(dpkg-deb -f "$1" Section)" = utils ] || fail "$1 is not in section utils"
   [ "$(dpkg-deb -f "$1" Maintainer)" = "$maintainer" ] || fail "$1 does not name the project's maintainer"
-  dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/bin/transakcje >"$other/program"
+  dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member program)" >"$other/program"
   grep -q "$3" <<<"$(file "$other/program")" || fail "$1 does not hold a program of type $3"
   check_sbom "$4" "$other/program" "$5"
   check_members "$5" "$4"
-  dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/doc/transakcje/NOTICES.txt >"$other/NOTICES.txt"
+  dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member notices)" >"$other/NOTICES.txt"
   check_notices "$other/NOTICES.txt" "$4"
-  dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/doc/transakcje/copyright >"$other/copyright"
+  dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member copyright)" >"$other/copyright"
   /usr/bin/python3 -c 'import sys, debian.copyright as c; c.Copyright(open(sys.argv[1]), strict=True)' \
     "$other/copyright" || fail "$1: the copyright file is not in Debian's machine-readable format"
   check_copyright "$1" "$4"
@@ -131,43 +138,35 @@ check_notices() {
   /usr/bin/python3 .ci/check-texts "$1" "$2"
 }
 # check_tarball TARBALL PROGRAM SBOM: under a folder of its own name, the
-# program that ships, its manual page, the docs, the sample and the SBOM
-# beside it, all owned by root and readable by all, and nothing else.
+# files its build's list names and no other, all owned by root and readable
+# by all, the program alone executable: the program that ships and the SBOM
+# beside it.
 check_tarball() {
-  local top members
+  local build top expected
+  build=$(dirname "$1")
   top=$(basename "$1" .tar.gz)
-  members=$(tar -tvzf "$1" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort)
-  [ "$members" = "$(sort <<EOF
--rwxr-xr-x 0/0 $top/bin/transakcje
--rw-r--r-- 0/0 $top/share/doc/transakcje/NOTICES.txt
--rw-r--r-- 0/0 $top/share/doc/transakcje/README.md
--rw-r--r-- 0/0 $top/share/doc/transakcje/changelog.gz
--rw-r--r-- 0/0 $top/share/doc/transakcje/copyright
--rw-r--r-- 0/0 $top/share/doc/transakcje/examples/Dane_PR2/cennik.txt
--rw-r--r-- 0/0 $top/share/doc/transakcje/examples/Dane_PR2/cukier.txt
--rw-r--r-- 0/0 $top/share/doc/transakcje/transakcje.cdx.json
--rw-r--r-- 0/0 $top/share/man/man1/transakcje.1.gz
-EOF
-)" ] || fail "$1 holds other files than it should: $members"
-  tar -xzOf "$1" "$top/bin/transakcje" | cmp -s - "$2" || fail "$1 holds another program than $2"
-  tar -xzOf "$1" "$top/share/doc/transakcje/transakcje.cdx.json" | cmp -s - "$3" ||
-    fail "$1 holds another SBOM than $3"
-  tar -xzOf "$1" "$top/share/doc/transakcje/NOTICES.txt" >"$other/NOTICES.txt"
+  expected=$(awk -F'\t' -v top="$top" '$1 == "TGZ" {
+      print ($2 == "program" ? "-rwxr-xr-x" : "-rw-r--r--"), "0/0", top "/" $3 }' "$build/shipped.txt" | sort)
+  [ "$(tar -tvzf "$1" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort)" = "$expected" ] ||
+    fail "$1 holds other files than $build/shipped.txt lists: $(tar -tvzf "$1")"
+  tar -xzOf "$1" "$top/$(shipped "$build" TGZ program)" | cmp -s - "$2" || fail "$1 holds another program than $2"
+  tar -xzOf "$1" "$top/$(shipped "$build" TGZ sbom)" | cmp -s - "$3" || fail "$1 holds another SBOM than $3"
+  tar -xzOf "$1" "$top/$(shipped "$build" TGZ notices)" >"$other/NOTICES.txt"
   check_notices "$other/NOTICES.txt" "$3"
 }
-# check_rpm RPM ARCH SBOM: the package's architecture, files, packager and
-# notices, and rpmlint with the build's filters.
+# check_rpm RPM ARCH SBOM: the package's architecture, files (those its
+# build's list names and no other, besides its own folders and the build
+# ID's link), packager and notices, and rpmlint with the build's filters.
 check_rpm() {
-  local listing f
+  local build listing
+  build=$(dirname "$1")
   [ "$(rpm -qp --qf '%{ARCH}' "$1")" = "$2" ] || fail "$1 is not for $2"
   listing=$(rpm -qlp "$1")
-  for f in /usr/bin/transakcje /usr/share/man/man1/transakcje.1.gz /usr/share/licenses/transakcje/LICENSE \
-    /usr/share/licenses/transakcje/NOTICES.txt /usr/share/doc/transakcje/README.md /usr/share/doc/transakcje/examples/Dane_PR2/cukier.txt; do
-    grep -qx "$f" <<<"$listing" || fail "$1 lacks $f"
-  done
+  [ "$(rpm -qlvp "$1" | awk '$1 !~ /^[dl]/ { print $9 }' | sort)" = "$(shipped "$build" RPM | sed 's|^|/usr/|' | sort)" ] ||
+    fail "$1 holds other files than $build/shipped.txt lists: $listing"
   grep -qx '/usr/share/man\(/man1\)\?' <<<"$listing" && fail "$1 owns the manual's folders"
-  [ "$(rpm -qlp --licensefiles "$1")" = "$(printf '%s\n' /usr/share/licenses/transakcje/LICENSE \
-    /usr/share/licenses/transakcje/NOTICES.txt)" ] || fail "$1 does not mark its licence and notices as such"
+  [ "$(rpm -qlp --licensefiles "$1" | sort)" = "$(shipped "$build" RPM | grep '^share/licenses/' | sed 's|^|/usr/|' | sort)" ] ||
+    fail "$1 does not mark its licence and notices as such"
   grep -q '^bundled(glibc) = ' <<<"$(rpm -qp --provides "$1")" || fail "$1 provides no bundled(glibc)"
   # The program's, its components', and the STL headers' notices'.
   [ "$(rpm -qp --qf '%{LICENSE}' "$1")" = "$(/usr/bin/python3 -c 'import json, sys
@@ -176,7 +175,7 @@ terms = {t for c in json.load(open(sys.argv[1]))["components"]
 print(" AND ".join(["MIT"] + sorted(terms | {"HPND-sell-variant"})))' "$3")" ] ||
     fail "$1's licence field is not that of all it holds: $(rpm -qp --qf '%{LICENSE}' "$1")"
   [ "$(rpm -qp --qf '%{PACKAGER}' "$1")" = "$maintainer" ] || fail "$1 does not name the project's packager"
-  rpm2cpio "$1" | cpio -i --quiet --to-stdout ./usr/share/licenses/transakcje/NOTICES.txt >"$other/NOTICES.txt"
+  rpm2cpio "$1" | cpio -i --quiet --to-stdout "./usr/$(shipped "$build" RPM notices)" >"$other/NOTICES.txt"
   check_notices "$other/NOTICES.txt" "$3"
   rpmlint -r "$(dirname "$1")/rpmlintrc" "$1"
 }

@@ -190,11 +190,12 @@ EOF
   rpm_root=$other/rpm-root
   rpm --root "$rpm_root" --initdb
   rpm --root "$rpm_root" -i --excludedocs "$rpm_file" 2>/dev/null
-  [ "$(cd examples && "$rpm_root/usr/bin/transakcje" | head -n 1)" = 2005-01-01 ] || fail "the installed rpm does not run"
-  [ -e "$rpm_root/usr/share/licenses/transakcje/LICENSE" ] || fail "rpm --excludedocs installs no licence"
-  [ ! -e "$rpm_root/usr/share/doc/transakcje/README.md" ] || fail "rpm --excludedocs installs the documentation"
+  program=$rpm_root/usr/$(shipped build/release RPM program)
+  [ "$(cd examples && "$program" | head -n 1)" = 2005-01-01 ] || fail "the installed rpm does not run"
+  [ -e "$rpm_root/usr/$(shipped build/release RPM licence)" ] || fail "rpm --excludedocs installs no licence"
+  [ ! -e "$rpm_root/usr/$(shipped build/release RPM readme)" ] || fail "rpm --excludedocs installs the documentation"
   rpm --root "$rpm_root" -e transakcje 2>/dev/null
-  [ ! -e "$rpm_root/usr/bin/transakcje" ] || fail "rpm -e leaves the program"
+  [ ! -e "$program" ] || fail "rpm -e leaves the program"
   check_tarball "build/release/transakcje-${version}-linux-x86_64.tar.gz" build/release/shipped/transakcje "$sbom"
   # The source release file: the commit as git archive makes it, named in the
   # notices, where a user who relinks the program is sent.
@@ -234,7 +235,9 @@ step_readme() {
   (cd examples && ../build/release/transakcje) | cmp -s - <(tail -n 2162 "$other/run.out") ||
     fail "the run workflow's last lines are not the echo of the sample"
   cmake --install build/release >/dev/null
-  installed=(/usr/local/bin/transakcje /usr/local/share/man/man1/transakcje.1.gz /usr/local/share/doc/transakcje)
+  # What the list says an install writes, and the folder of its docs.
+  mapfile -t installed < <(shipped build/release install | sed 's|^|/usr/local/|')
+  installed+=("/usr/local/$(dirname "$(shipped build/release install readme)")")
   for f in "${installed[@]}"; do
     [ -e "$f" ] || fail "cmake --install gives no $f"
   done
@@ -373,15 +376,8 @@ step_plain() {
     fail "a plain build is not a release build"
   grep -q '^TRANSAKCJE_STATIC:BOOL=OFF$' build/plain/CMakeCache.txt || fail "a plain build is not dynamic"
   DESTDIR=$other/plain cmake --install build/plain --prefix /usr/local >/dev/null
-  [ "$(cd "$other/plain" && find . ! -type d | sort)" = "$(sort <<EOF
-./usr/local/bin/transakcje
-./usr/local/share/doc/transakcje/LICENSE
-./usr/local/share/doc/transakcje/README.md
-./usr/local/share/doc/transakcje/examples/Dane_PR2/cennik.txt
-./usr/local/share/doc/transakcje/examples/Dane_PR2/cukier.txt
-./usr/local/share/man/man1/transakcje.1.gz
-EOF
-  )" ] || fail "a plain install writes other files than it should: $(cd "$other/plain" && find . ! -type d)"
+  [ "$(cd "$other/plain" && find . ! -type d | sort)" = "$(shipped build/plain install | sed 's|^|./usr/local/|' | sort)" ] ||
+    fail "a plain install writes other files than build/plain/shipped.txt lists: $(cd "$other/plain" && find . ! -type d)"
   cmp -s "$other/plain/usr/local/bin/transakcje" build/plain/transakcje || fail "a plain install does not install the program as linked"
   [[ $(file "$other/plain/usr/local/bin/transakcje") == *"dynamically linked"*", not stripped" ]] ||
     fail "a plain install's program is not dynamic and unstripped: $(file "$other/plain/usr/local/bin/transakcje")"
@@ -527,7 +523,8 @@ step_user_installs() {
     (cd "$windows/$odd" && runuser -u "$user" -- env HOME="$windows/home" "$@")
   }
   as_user cmake --workflow --preset run >/dev/null
-  usr_local=(/usr/local/bin/transakcje /usr/local/share/man/man1/transakcje.1.gz /usr/local/share/doc/transakcje)
+  mapfile -t usr_local < <(shipped "$windows/$odd/build/release" install | sed 's|^|/usr/local/|')
+  usr_local+=("/usr/local/$(dirname "$(shipped "$windows/$odd/build/release" install readme)")")
   home=$(find "$windows/home" -printf '%M %p\n' | sort)
   (cd "$windows/$odd" && cmake --install build/release >/dev/null)
   as_user cmake --install build/release --prefix "$windows/home/.local" >/dev/null ||
@@ -574,14 +571,12 @@ step_windows() {
   upgrade_code=$(fact upgrade_code "$windows/$odd/build/windows")
   mkdir -p build/windows
   cp "$windows/$odd/build/windows/transakcje-${version}-windows-x86_64".{zip,zip.sha256,msi,msi.sha256,cdx.json,cdx.json.sha256} \
-    "$windows/$odd/build/windows/transakcje.exe.map" build/windows/
+    "$windows/$odd/build/windows/"{transakcje.exe.map,shipped.txt} build/windows/
   rm -rf "$windows"
   zip="build/windows/transakcje-${version}-windows-x86_64.zip"
-  listing=$(cmake -E tar tf "$zip")
-  for f in transakcje.exe README.md LICENSE NOTICES.txt "transakcje-${version}-windows-x86_64.cdx.json" \
-    Dane_PR2/cukier.txt Dane_PR2/cennik.txt; do
-    grep -q "^transakcje-[^/]*/$f\$" <<<"$listing" || fail "$zip lacks $f"
-  done
+  top=transakcje-${version}-windows-x86_64
+  [ "$(cmake -E tar tf "$zip" | grep -v '/$' | sort)" = "$(shipped build/windows ZIP | sed "s|^|$top/|" | sort)" ] ||
+    fail "$zip holds other files than build/windows/shipped.txt lists: $(cmake -E tar tf "$zip")"
   msi="build/windows/transakcje-${version}-windows-x86_64.msi"
   # The installer's tables, as msitools reads them: its times the source date,
   # the version, the upgrade code that never changes, the PATH entry.
@@ -605,19 +600,19 @@ step_windows() {
     fail "$msi does not give transakcje.exe its version, $version.0"
   mkdir "$other/zip"
   (cd "$other/zip" && cmake -E tar xf "$OLDPWD/$zip")
-  cmp -s "$other/zip/transakcje-${version}-windows-x86_64/transakcje-${version}-windows-x86_64.cdx.json" \
-    "build/windows/transakcje-${version}-windows-x86_64.cdx.json" || fail "$zip holds another SBOM than the one beside it"
-  check_sbom "build/windows/transakcje-${version}-windows-x86_64.cdx.json" \
-    "$other/zip/transakcje-${version}-windows-x86_64/transakcje.exe" build/windows/transakcje.exe.map
-  check_members build/windows/transakcje.exe.map "build/windows/transakcje-${version}-windows-x86_64.cdx.json"
-  check_notices "$other/zip/transakcje-${version}-windows-x86_64/NOTICES.txt" \
-    "build/windows/transakcje-${version}-windows-x86_64.cdx.json"
+  sbom=build/windows/transakcje-${version}-windows-x86_64.cdx.json
+  cmp -s "$other/zip/$top/$(shipped build/windows ZIP sbom)" "$sbom" || fail "$zip holds another SBOM than the one beside it"
+  check_sbom "$sbom" "$other/zip/$top/$(shipped build/windows ZIP program)" build/windows/transakcje.exe.map
+  check_members build/windows/transakcje.exe.map "$sbom"
+  check_notices "$other/zip/$top/$(shipped build/windows ZIP notices)" "$sbom"
   msiextract -C "$other/msi-files" "$msi" >/dev/null
-  check_notices "$other/msi-files/transakcje/NOTICES.txt" "build/windows/transakcje-${version}-windows-x86_64.cdx.json"
+  [ "$(cd "$other/msi-files/transakcje" && find . ! -type d | sed 's|^\./||' | sort)" = "$(shipped build/windows MSI | sort)" ] ||
+    fail "$msi holds other files than build/windows/shipped.txt lists: $(cd "$other/msi-files" && find . ! -type d)"
+  cmp -s "$other/msi-files/transakcje/$(shipped build/windows MSI sbom)" "$sbom" || fail "$msi holds another SBOM than the one beside it"
+  check_notices "$other/msi-files/transakcje/$(shipped build/windows MSI notices)" "$sbom"
   source_archive=$other/transakcje-${version}.tar.gz
   source_of "$version" >"$source_archive"
-  built_again "$source_archive" "under_load pack windows windows" "$zip" "$msi" \
-    "build/windows/transakcje-${version}-windows-x86_64.cdx.json"
+  built_again "$source_archive" "under_load pack windows windows" "$zip" "$msi" "$sbom"
 }
 
 # linux DEB: the Linux of cmake/platforms.cmake whose Debian architecture is
