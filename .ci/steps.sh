@@ -659,7 +659,15 @@ step_commit() {
       fail "the notices of a build after a commit name another: $(grep Commit: build/release/NOTICES.txt)"
     source_of "$version" | cmp -s - "build/release/transakcje-${version}.tar.gz" ||
       fail "the source release file after a commit is not its source"
+    sbom=build/release/transakcje-${version}-linux-x86_64.cdx.json
+    ! grep -q '"transakcje:work-tree"' "$sbom" || fail "the SBOM of a committed build says its work tree was changed"
     echo "// changed" >>src/main.cpp
+    # The notices and SBOM of a build of changes not committed say so.
+    cmake --build --preset release --target all release_files >/dev/null
+    grep -qx "    (NOT that commit's code: the build's work tree had changes to it)" build/release/NOTICES.txt ||
+      fail "the notices of a build of changes not committed do not say so: $(grep -A 1 Commit: build/release/NOTICES.txt)"
+    grep -q '"value": "changed since the commit"' "$sbom" ||
+      fail "the SBOM of a build of changes not committed does not say so"
     if said=$(cpack --preset package 2>&1); then fail "CPack packs a work tree with changes of its own"; fi
     # CMake wraps its messages' lines.
     grep -q "has changes that commit" <<<"$(tr -s ' \n' ' ' <<<"$said")" ||

@@ -373,8 +373,10 @@ def source_offer(c, a):
             "    its README says. The build is reproducible: with the library\n"
             "    unchanged, and the other toolchain packages at the versions the SBOM\n"
             "    names, it gives these very bytes.\n"
-            "    Commit: {commit}\n".format(
+            "    Commit: {commit}\n{changed}".format(
                 commit=a.commit or "that of release " + a.version,
+                changed="    (NOT that commit's code: the build's work tree had changes to it)\n"
+                if a.changed else "",
                 archive=a.source_archive or "{}-{}.tar.gz".format(a.name, a.version), **c))
     return out
 
@@ -774,16 +776,26 @@ def needed(readelf, program, compiler):
     return libraries
 
 
+def work_tree_changed(git, work_tree, commit):
+    """Whether the work tree is at another commit than the build's, or has
+    changes that are not committed."""
+    command = [git or "git", "--no-optional-locks", "-c", "safe.directory=" + work_tree,
+               "-C", work_tree]
+    head = run(*command, "rev-parse", "HEAD").strip()
+    return head != commit or run(*command, "status", "--porcelain", "--untracked-files=no") != ""
+
+
 def main():
     p = argparse.ArgumentParser()
     for option in ("map", "program", "name", "version", "platform", "date", "compiler",
                    "licence", "notices", "sbom", "cmake", "source"):
         p.add_argument("--" + option, required=True)
     for option in ("commit", "readelf", "objdump", "deb-copyright", "deb-copyright-base",
-                   "source-archive"):
+                   "source-archive", "git", "work-tree"):
         p.add_argument("--" + option, default="")
     p.add_argument("--static", action="store_true")
     a = p.parse_args()
+    a.changed = bool(a.work_tree) and work_tree_changed(a.git, a.work_tree, a.commit)
 
     components = {}
     members = linked_members(a.map)
@@ -909,6 +921,8 @@ def main():
     properties = [{"name": "transakcje:platform", "value": a.platform}]
     if a.commit:
         properties.append({"name": "transakcje:commit", "value": a.commit})
+    if a.changed:
+        properties.append({"name": "transakcje:work-tree", "value": "changed since the commit"})
     library_components = []
     for linkage, group in (("static", found), ("dynamic", shared)):
         for c in group:

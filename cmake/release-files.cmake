@@ -72,6 +72,7 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
       --name ${PROJECT_NAME} --version ${PROJECT_VERSION} --platform ${platform}
       --source-archive ${TRANSAKCJE_SOURCE_ARCHIVE}
       --commit=${TRANSAKCJE_COMMIT} --date ${TRANSAKCJE_SOURCE_DATE}
+      --git=${GIT_EXECUTABLE} --work-tree=${TRANSAKCJE_GIT_WORK_TREE}
       --compiler ${CMAKE_CXX_COMPILER} --objdump ${CMAKE_OBJDUMP}
       --source ${PROJECT_SOURCE_DIR}/src/main.cpp
       --licence ${PROJECT_SOURCE_DIR}/LICENSE
