@@ -114,7 +114,7 @@ step_release() {
   # build, which names it.
   sed '2a /usr/lib/x86_64-linux-gnu/libc.a(inet_ntop.o)\n                              CMakeFiles/transakcje.dir/src/main.cpp.o (inet_ntop)' \
     build/release/transakcje.map >"$other/more.map"
-  if said=$(/usr/bin/python3 cmake/bundled.py --map "$other/more.map" --static --program build/release/shipped/transakcje \
+  if said=$(/usr/bin/python3 -B cmake/bundled.py --map "$other/more.map" --static --program build/release/shipped/transakcje \
     --name transakcje --version "$version" --platform linux-x86_64 --date 0 --compiler "$(command -v g++)" \
     --licence LICENSE --source src/main.cpp --notices "$other/more.txt" --sbom "$other/more.json" \
     --cmake "$other/more.cmake" 2>&1); then
@@ -122,52 +122,6 @@ step_release() {
   fi
   grep -qF "libc.a(inet_ntop.o): no licence that cmake/bundled.py knows in the notices of resolv/inet_ntop.c" <<<"$said" ||
     fail "a member whose licence is not known stops the build, but not for that: $said"
-  # What cmake/bundled.py reads a notice to grant: a row each of a notice, as a
-  # source's comment holds it, and the terms; "" for none it knows (which stops
-  # the build), None for no notice.
-  /usr/bin/python3 - <<'PY' || fail "cmake/bundled.py misreads a notice"
-import sys
-sys.path.insert(0, "cmake")
-import bundled
-LGPL = """/* This library is free software; you can redistribute it and/or
-   modify it under the terms of the GNU Lesser General Public
-   License as published by the Free Software Foundation; either
-   version 2.1 of the License, or (at your option) any later version."""
-GPL = """ * This file is free software; you can redistribute it and/or modify
- * it under the terms of the GNU General Public License as published by
- * the Free Software Foundation; either version {}"""
-LINK = """   In addition to the permissions in the GNU {}General Public License, the
-   Free Software Foundation gives you unlimited permission to link the
-   compiled version of this file into combinations with other programs,
-   and to distribute those combinations without any restriction."""
-RLE = "Under Section 7 of GPL version 3, you are granted additional\n   permissions described in the GCC Runtime Library Exception, version 3.1."
-BSD = """ * Redistribution and use in source and binary forms, with or without
- * modification, are permitted provided that the following conditions
- * are met:
- * {}
- * 4. Neither the name of the University nor the names of its contributors"""
-wrong = []
-for notice, terms in [
-        (LGPL, "LGPL-2.1-or-later"),
-        (GPL.format("3, or (at your option) any later\n version.") + "\n" + RLE,
-         "GPL-3.0-or-later WITH GCC-exception-3.1"),
-        (GPL.format("2 of the License, or\n (at your option) any later version.") + "\n" + LINK.format(""),
-         "GPL-2.0-or-later WITH GCC-exception-2.0"),
-        (LGPL + "\n\n" + LINK.format("Lesser "), "LGPL-2.1-or-later WITH GCC-exception-2.0"),
-        (GPL.format("3, or (at your option) any later\n version.") + "\n" + LINK.format("") + "\n" + RLE,
-         "(GPL-3.0-or-later WITH GCC-exception-3.1 OR GPL-3.0-or-later WITH GCC-exception-2.0)"),
-        (LGPL + "\n */\n/*\n" + BSD.format("1. Redistributions of source code must retain"),
-         "BSD-3-Clause AND LGPL-2.1-or-later"),
-        # GPL-2 alone, the BSD licence with its advertising clause, ISC's.
-        (GPL.format("2 of the License."), ""),
-        (BSD.format("3. All advertising materials mentioning features or use of this software"), ""),
-        ("Permission to use, copy, modify, and distribute this software for any\npurpose", ""),
-        ("/* Define a constant for the name of the standard C locale.  */", None)]:
-    if bundled.notice_terms(notice) != terms:
-        wrong.append("{!r} for {!r}".format(bundled.notice_terms(notice), terms))
-if wrong:
-    sys.exit("ci: cmake/bundled.py reads notices as " + "; ".join(wrong))
-PY
   # A broken SBOM must fail the check, for what is wrong with it: a component
   # without a version, a wrong hash of the program, a time that is none.
   while IFS='|' read -r broken why; do

@@ -65,9 +65,14 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
     list(APPEND static_flag --deb-copyright ${debian_copyright}
       --deb-copyright-base ${debian_copyright_base})
   endif()
+  # -B: no compiled files of its parts (cmake/linked) in the source folder.
+  set(bundled_parts "")
+  foreach(part IN ITEMS __init__ common debian fields link notices sbom sources)
+    list(APPEND bundled_parts ${PROJECT_SOURCE_DIR}/cmake/linked/${part}.py)
+  endforeach()
   add_custom_command(OUTPUT ${TRANSAKCJE_SBOM} ${TRANSAKCJE_SBOM}.sha256 ${notices}
       ${CPACK_TRANSAKCJE_BUNDLED} ${debian_copyright}
-    COMMAND ${TRANSAKCJE_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/bundled.py
+    COMMAND ${TRANSAKCJE_PYTHON} -B ${PROJECT_SOURCE_DIR}/cmake/bundled.py
       --map $<TARGET_FILE:transakcje>.map ${static_flag} --program ${shipped}
       --name ${PROJECT_NAME} --version ${PROJECT_VERSION} --platform ${platform}
       --source-archive ${TRANSAKCJE_SOURCE_ARCHIVE}
@@ -79,7 +84,7 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
       --notices ${notices} --sbom ${TRANSAKCJE_SBOM} --cmake ${CPACK_TRANSAKCJE_BUNDLED}
     COMMAND ${CMAKE_COMMAND} -E sha256sum ${sbom_name} > ${sbom_name}.sha256
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    DEPENDS ${shipped} ${PROJECT_SOURCE_DIR}/cmake/bundled.py ${PROJECT_SOURCE_DIR}/LICENSE
+    DEPENDS ${shipped} ${PROJECT_SOURCE_DIR}/cmake/bundled.py ${bundled_parts} ${PROJECT_SOURCE_DIR}/LICENSE
       ${PROJECT_SOURCE_DIR}/src/main.cpp ${debian_copyright_input}
     VERBATIM)
   add_custom_target(bundled DEPENDS ${TRANSAKCJE_SBOM} ${notices})

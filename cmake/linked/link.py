@@ -1,0 +1,224 @@
+"""What the link took: the toolchain's files and archive members that the
+linker's map names, the Debian package that owns each and the component
+it is, and the shared libraries a dynamic program needs."""
+import os
+import re
+import subprocess
+import tempfile
+
+from linked.common import fail, run, upstream
+
+
+# What each toolchain package is, by its binary package's name: the
+# component's name, its licence (SPDX; None to take it from the stanzas of a
+# machine-readable copyright file that cover the linked code), the
+# Debian source package of its code (named by the package's Built-Using
+# when it is built from another's source, as the cross packages are), and
+# the vendor and product by which the NVD's CPEs name it.  A package that
+# the link takes and this table does not know stops the build, so that a new
+# component is looked at before it ships.
+GCC_LICENCE = "GPL-3.0-or-later WITH GCC-exception-3.1"
+GLIBC = dict(name="glibc", licence="LGPL-2.1-or-later", code=r"glibc", cpe="gnu:glibc",
+             holder="Free Software Foundation, Inc. and others")
+LIBSTDCXX = dict(name="libstdc++", licence=GCC_LICENCE, code=r"gcc-[0-9]+", cpe="gnu:gcc",
+                 holder="Free Software Foundation, Inc.")
+LIBGCC = dict(name="libgcc", licence=GCC_LICENCE, code=r"gcc-[0-9]+", cpe="gnu:gcc",
+              holder="Free Software Foundation, Inc.")
+COMPONENTS = [
+    (r"libc6-dev(-.+-cross)?", GLIBC),
+    (r"libstdc\+\+-[0-9]+-dev(-.+-cross)?", LIBSTDCXX),
+    (r"libgcc-[0-9]+-dev(-.+-cross)?", LIBGCC),
+    (r"g\+\+-mingw-w64-.+", LIBSTDCXX),
+    (r"gcc-mingw-w64-.+", LIBGCC),
+    # Its copyright file is machine-readable: the stanzas of the source files
+    # whose code is linked in, and their licences, are what it ships.
+    (r"mingw-w64-.+-dev", dict(name="mingw-w64-crt", licence=None, cut=True, code=r"mingw-w64",
+                               cpe="mingw-w64:mingw-w64")),
+    # The shared libraries that a dynamic program needs.
+    (r"libc6", GLIBC),
+    (r"libstdc\+\+6", LIBSTDCXX),
+    (r"libgcc-s1", LIBGCC),
+]
+# Libraries of their own within a package's files, by the file's name: GCC's
+# stack protector, which the MinGW-w64 compiler's package holds beside libgcc.
+FILE_COMPONENTS = [(r"/libssp(_nonshared)?\.a$", "libssp")]
+
+
+def linked_files(map_path, static):
+    """The toolchain's files that the link took something from."""
+    archives, objects = set(), set()
+    in_members = loads = False
+    with open(map_path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if line.startswith("Archive member included"):
+                in_members = True
+                continue
+            if in_members and re.match(r"^(Discarded|Allocating common|Memory Configuration)", line):
+                in_members = False
+            if in_members:
+                m = re.match(r"^(/\S+?\.a)\(", line)
+                if m:
+                    archives.add(os.path.normpath(m.group(1)))
+            m = re.match(r"^LOAD (\S+)$", line.rstrip("\n"))
+            if m:
+                loads = True
+                if m.group(1).startswith("/") and m.group(1).endswith(".o"):
+                    objects.add(os.path.normpath(m.group(1)))
+    if not loads:
+        fail(map_path + ": not a link map of GNU ld")
+    # A translated map has no such heading: a static link must show members.
+    if static and not archives:
+        fail(map_path + ": no archive member in the map of a static link; "
+             "was the linker run in a language other than English?")
+    return sorted(archives | objects)
+
+
+def linked_members(map_path):
+    """The members that the link took from each archive: {archive: {member}}."""
+    members = {}
+    with open(map_path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            # A short member's reference follows it on its line.
+            m = re.match(r"^(/\S+?\.a)\((.+?)\)(?:\s+\S.*)?$", line.rstrip("\n"))
+            if m:
+                members.setdefault(os.path.normpath(m.group(1)), set()).add(m.group(2))
+    return members
+
+
+def owner(path):
+    """The package (with its architecture) that owns path, or None."""
+    paths = [path, os.path.realpath(path)]
+    # With /lib a link to /usr/lib, dpkg may know a file by either name.
+    paths += [re.sub(r"^/usr/lib/", "/lib/", p) for p in paths if p.startswith("/usr/lib/")]
+    for candidate in dict.fromkeys(paths):
+        result = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True,
+                                text=True, env=dict(os.environ, LC_ALL="C"), check=False)
+        if result.returncode == 0:
+            # "libc6-dev:amd64: /usr/lib/x86_64-linux-gnu/libc.a"
+            return result.stdout.splitlines()[0].split(": ", 1)[0]
+    return None
+
+
+def package_info(package):
+    fields = run("dpkg-query", "-W", "-f",
+                 "${Package}\t${Architecture}\t${Version}\t${source:Package}\t${source:Version}",
+                 package).split("\t")
+    return dict(zip(["package", "arch", "version", "source", "source_version"], fields))
+
+
+def source_names(objdump, archive_members, objects):
+    """The source file that each linked member or object was compiled from,
+    as its debugging information names it; None for one that names none (an
+    import library's stub, say)."""
+    names = set()
+    with tempfile.TemporaryDirectory() as scratch:
+        units = [(path, None) for path in objects]
+        units += [(path, m) for path, members in sorted(archive_members.items())
+                  for m in sorted(members)]
+        for path, member in units:
+            target = path
+            if member is not None:
+                target = os.path.join(scratch, "member.o")
+                with open(target, "wb") as f:
+                    f.write(subprocess.run(["ar", "p", path, member], capture_output=True,
+                                           check=True).stdout)
+            info = run(objdump, "--dwarf=info", target)
+            m = re.search(r"DW_AT_name\s*:.*?: (\S+)\n", info)
+            names.add(os.path.normpath(m.group(1)) if m else None)
+    return names
+
+
+def link_references(map_path):
+    """The references by which the link took each archive member, as the
+    map's first section gives them: [(file, member, referring file, its
+    member or None, symbol)], the files' paths normalized."""
+    refs, pending = [], None
+    with open(map_path, encoding="utf-8", errors="replace") as f:
+        lines = f.read().split("\n")
+    if not lines or not lines[0].startswith("Archive member included"):
+        return refs
+    for line in lines[1:]:
+        if re.match(r"^(Discarded|Allocating common|Memory Configuration)", line):
+            break
+        m = re.match(r"^(\S+?\.a)\((.+?)\)(?:\s+(\S.*))?$", line)
+        if m:
+            pending = (os.path.normpath(m.group(1)), m.group(2))
+            if m.group(3) is None:
+                continue
+            line = m.group(3)
+        if pending is None or not line.strip():
+            continue
+        by, _, symbol = line.strip().partition(" (")
+        r = re.fullmatch(r"(\S+?\.a)\((.+)\)", by)
+        refs.append(pending + ((os.path.normpath(r.group(1)), r.group(2)) if r else
+                               (os.path.normpath(by), None)) + (symbol[:-1],))
+        pending = None
+    return refs
+
+
+def debian_release():
+    try:
+        with open("/etc/os-release", encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("VERSION_ID="):
+                    return line.split("=", 1)[1].strip().strip('"')
+    except OSError:
+        pass
+    return "unknown"
+
+
+def component(package, paths):
+    """What the table says of a package: its component's name and licence,
+    and the source package its code comes from (code, code_version)."""
+    info = package_info(package)
+    bare = info["package"].split(":")[0]
+    for regex, row in COMPONENTS:
+        if re.fullmatch(regex, bare):
+            break
+    else:
+        fail("the program takes {} from {}, which cmake/bundled.py does not know: "
+             "add its licence there".format(", ".join(paths), bare))
+    built_using = run("dpkg-query", "-W", "-f", "${Built-Using}", package)
+    sources = [(info["source"], info["source_version"])] + re.findall(
+        r"([a-z0-9][a-z0-9+.-]*) \(= ([^)]+)\)", built_using)
+    code = next((s for s in sources if re.fullmatch(row["code"], s[0])), None)
+    if code is None:
+        fail("{} is built from none of {}: its code's source is not known".format(
+            bare, ", ".join(" ".join(s) for s in sources)))
+    c = dict(info)
+    c.update(row)
+    c.update(bare=bare, code=code[0], code_version=code[1])
+    return c
+
+
+def split_files(paths):
+    """A package's linked files, by the component each belongs to."""
+    groups = {}
+    for path in paths:
+        name = next((n for regex, n in FILE_COMPONENTS if re.search(regex, path)), None)
+        groups.setdefault(name, []).append(path)
+    return groups
+
+
+def depends(package):
+    """The names of the packages that a package depends on."""
+    field = run("dpkg-query", "-W", "-f", "${Depends}", package)
+    return {re.split(r"[\s(:]", d.strip())[0] for d in re.split(r"[,|]", field) if d.strip()}
+
+
+def cpe(c):
+    return "cpe:2.3:a:{}:{}:*:*:*:*:*:*:*".format(c["cpe"], upstream(c["code_version"]))
+
+
+def needed(readelf, program, compiler):
+    """The shared libraries that a dynamic program needs, by the package that
+    holds each: {package: [path, ...]}."""
+    libraries = {}
+    for soname in re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]",
+                             run(readelf, "-d", program)):
+        path = run(compiler, "-print-file-name=" + soname).strip()
+        package = owner(os.path.realpath(path)) if os.path.isabs(path) else None
+        if package is None:
+            fail("the program needs {}, which no package owns here".format(soname))
+        libraries.setdefault(package, []).append(os.path.realpath(path))
+    return libraries
