@@ -192,10 +192,10 @@ user_clone() {
   echo "$folder"
 }
 
-# pack PRESET PACKAGE-PRESET: configures afresh, builds with the release
-# files and packs, quietly.
+# pack PRESET PACKAGE-PRESET: configures afresh, without the tests, builds
+# with the release files and packs, quietly.
 pack() {
-  cmake --preset "$1" --fresh >/dev/null
+  cmake --preset "$1" --fresh -DBUILD_TESTING=OFF >/dev/null
   cmake --build --preset "$1" --target all release_files >/dev/null
   cpack --preset "$2" >/dev/null
 }
