@@ -325,7 +325,7 @@ step_clang_release() {
 # unstripped, where GNU's conventions put each file.
 step_plain() {
   cmake -S . -B build/plain --fresh >/dev/null
-  cmake --build build/plain
+  cmake --build build/plain --parallel
   grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' build/plain/CMakeCache.txt ||
     fail "a plain build is not a release build"
   grep -q '^TRANSAKCJE_STATIC:BOOL=OFF$' build/plain/CMakeCache.txt || fail "a plain build is not dynamic"
