@@ -1,8 +1,9 @@
-# Run by CPack once the files are staged, before it packs them: the install
-# made what this package holds (cmake/shipped.cmake), and nothing else.  The
-# stripped program in place of the one `cmake --install` installs as
-# linked, what only the release files carry, and each file where this kind
-# of package keeps it.  Then modes that do not depend on the umask of whoever
+# Run by CPack once the files are staged, before it packs them: the staged
+# install made into what this kind of package holds (cmake/shipped.cmake),
+# and nothing else.  Its files copied where this kind keeps them, with the
+# stripped program in place of the one `cmake --install` installs as linked
+# and what only the release files carry; the install's files that it does
+# not hold removed.  Then modes that do not depend on the umask of whoever
 # builds; for the RPM, every time the source date, as rpm only lowers later
 # ones to it.
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
@@ -15,11 +16,7 @@ while(files)
   file(COPY_FILE "${source}" "${root}/${path}" ONLY_IF_DIFFERENT)
   list(APPEND listed "${path}")
 endwhile()
-string(REPLACE "[" "[[]" pattern "${root}")
-string(REPLACE "*" "[*]" pattern "${pattern}")
-string(REPLACE "?" "[?]" pattern "${pattern}")
-file(GLOB_RECURSE staged LIST_DIRECTORIES false RELATIVE "${root}" "${pattern}/*")
-foreach(path IN LISTS staged)
+foreach(path IN LISTS CPACK_TRANSAKCJE_INSTALLED)
   list(FIND listed "${path}" at)
   if(at EQUAL -1)
     file(REMOVE "${root}/${path}")

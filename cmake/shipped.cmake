@@ -3,11 +3,11 @@
 # the install's path, "-" where the file is not there.  A file whose source
 # the build does not make (no notices without Python, no lintian overrides
 # for a dynamic program) is left out.  From these rows come the install
-# rules, the files that CPack stages for each package
-# (cmake/cpack-pre-build.cmake), those of the Windows installer and its
-# components (cmake/installer.cmake), and BUILD/shipped.txt, which the checks
-# of the release files and the installer's test read: KIND, tab, row, tab,
-# path, a line each, KIND being `install` or the release file's.
+# rules, the files that CPack stages for each package in place of the
+# install's (cmake/cpack-pre-build.cmake), those of the Windows installer
+# and its components (cmake/installer.cmake), and BUILD/shipped.txt, which
+# the checks of the release files and the installer's test read: KIND, tab,
+# row, tab, path, a line each, KIND being `install` or the release file's.
 # Included by cmake/package.cmake, once the sources below are known.
 if(WIN32)
   set(kinds ZIP MSI)
@@ -61,6 +61,7 @@ set(source_overrides "${lintian_overrides}")
 
 set(listing "")
 set(installed "")
+set(CPACK_TRANSAKCJE_INSTALLED "")
 foreach(kind IN LISTS kinds)
   set(CPACK_TRANSAKCJE_FILES_${kind} "")
 endforeach()
@@ -82,6 +83,7 @@ foreach(line IN LISTS rows)
   string(CONFIGURE "${install}" install @ONLY)
   if(NOT install STREQUAL "-")
     list(APPEND installed ${name} ${install})
+    list(APPEND CPACK_TRANSAKCJE_INSTALLED ${install})
     string(APPEND listing "install\t${name}\t${install}\n")
   endif()
   foreach(kind path IN ZIP_LISTS kinds fields)
