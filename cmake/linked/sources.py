@@ -6,7 +6,7 @@ import fnmatch
 import os
 import re
 import subprocess
-import tempfile
+import tarfile
 import textwrap
 
 from linked.common import fail, run, upstream
@@ -183,39 +183,21 @@ class CodeSource:
         if len(tarballs) != 1:
             fail("{} holds no one tarball of {}: {}".format(package, pattern, tarballs))
         self.package, self.version, self.tarball = package, version, tarballs[0]
-        self.files = {}
-        # GNU tar, with xz beside it, reads the tarball several times as fast
-        # as Python's tarfile; it takes the files of any name kept below, but
-        # those of a testsuite below the top folder, and says so of a name
-        # that none has.
-        names = ["*" + s for s in SOURCE_SUFFIXES] + [
-            "*/" + n for n in MAKEFILES + ("syscalls.list", "acinclude.m4", "t-*")]
-        with tempfile.TemporaryDirectory() as scratch:
-            result = subprocess.run(["tar", "-x", "-J", "-f", self.tarball, "-C", scratch,
-                                     "--no-same-owner", "--no-same-permissions", "--wildcards",
-                                     "--anchored", "--exclude=*/*/testsuite/*"] +
-                                    names, capture_output=True, text=True,
-                                    env=dict(os.environ, LC_ALL="C"), check=False)
-            said = [line for line in result.stderr.splitlines() if not re.fullmatch(
-                r"tar: .*: Not found in archive|"
-                r"tar: Exiting with failure status due to previous errors", line)]
-            if result.returncode not in (0, 2) or said:
-                fail("tar cannot read {}: {}".format(self.tarball, "\n".join(said)))
-            found = []
-            for folder, _, entries in os.walk(scratch):
-                for entry in entries:
-                    full = os.path.join(folder, entry)
-                    if os.path.isfile(full) and not os.path.islink(full):
-                        found.append(os.path.relpath(full, scratch))
-            for member in sorted(found):
-                path = member.split("/", 1)[-1]
-                if "/testsuite/" in path or not any(path.startswith(f) for f in folders):
+        # Read in this process: on a machine whose system calls are dear, a
+        # pipe from xz and the files of an unpacked tree cost more than the
+        # decompression itself.
+        files = {}
+        with tarfile.open(self.tarball, "r:xz") as tar:
+            for entry in tar:
+                path = entry.name.split("/", 1)[-1]
+                if not entry.isfile() or "/testsuite/" in path or not any(
+                        path.startswith(f) for f in folders):
                     continue
                 name = os.path.basename(path)
                 if name.endswith(SOURCE_SUFFIXES) or name in MAKEFILES or name in (
                         "syscalls.list", "acinclude.m4") or name.startswith("t-"):
-                    with open(os.path.join(scratch, member), "rb") as f:
-                        self.files[path] = f.read().decode("utf-8", "replace")
+                    files[path] = tar.extractfile(entry).read().decode("utf-8", "replace")
+        self.files = dict(sorted(files.items()))
         self.stems = {}
         for path in self.files:
             if path.endswith(SOURCE_SUFFIXES):
