@@ -36,7 +36,7 @@ import linked.notices  # noqa: E402
 import linked.sbom  # noqa: E402
 from linked.common import fail, run, upstream  # noqa: E402
 from linked.debian import deb_copyright  # noqa: E402
-from linked.link import (component, linked_files, linked_members, needed, owner,  # noqa: E402
+from linked.link import (component, linked_files, linked_members, needed, owners,  # noqa: E402
                          source_names, split_files)
 from linked.notices import header_notices, source_notices, source_offer  # noqa: E402
 from linked.sources import (LACKING, cut_copyright, licence_of, member_licences,  # noqa: E402
@@ -66,8 +66,7 @@ def main():
 
     components = {}
     members = linked_members(a.map)
-    for path in linked_files(a.map, a.static):
-        package = owner(path)
+    for path, package in owners(linked_files(a.map, a.static)).items():
         if package is None:
             if path.startswith("/usr/"):
                 fail(path + " is linked in, but no package owns it")

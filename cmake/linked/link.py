@@ -85,18 +85,38 @@ def linked_members(map_path):
     return members
 
 
+# The package that owns each path that dpkg has been asked of, or None.
+OWNERS = {}
+
+
+def owners(paths):
+    """The package (with its architecture) that owns each of paths, or None,
+    asked of dpkg in one call: each call reads its whole database."""
+    candidates = {}
+    for path in paths:
+        names = [path, os.path.realpath(path)]
+        # With /lib a link to /usr/lib, dpkg may know a file by either name.
+        names += [re.sub(r"^/usr/lib/", "/lib/", p) for p in names if p.startswith("/usr/lib/")]
+        candidates[path] = list(dict.fromkeys(names))
+    asked = sorted({n for names in candidates.values() for n in names} - set(OWNERS))
+    if asked:
+        # Exit status 1 for a path that none owns; the others are still said.
+        result = subprocess.run(["dpkg-query", "-S", "--"] + asked, capture_output=True,
+                                text=True, env=dict(os.environ, LC_ALL="C"), check=False)
+        for line in result.stdout.splitlines():
+            # "libc6-dev:amd64: /usr/lib/x86_64-linux-gnu/libc.a"
+            package, _, name = line.partition(": ")
+            if name in asked and not package.startswith(("diversion by ", "local diversion")):
+                OWNERS.setdefault(name, package)
+        for name in asked:
+            OWNERS.setdefault(name, None)
+    return {path: next((OWNERS[n] for n in names if OWNERS[n] is not None), None)
+            for path, names in candidates.items()}
+
+
 def owner(path):
     """The package (with its architecture) that owns path, or None."""
-    paths = [path, os.path.realpath(path)]
-    # With /lib a link to /usr/lib, dpkg may know a file by either name.
-    paths += [re.sub(r"^/usr/lib/", "/lib/", p) for p in paths if p.startswith("/usr/lib/")]
-    for candidate in dict.fromkeys(paths):
-        result = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True,
-                                text=True, env=dict(os.environ, LC_ALL="C"), check=False)
-        if result.returncode == 0:
-            # "libc6-dev:amd64: /usr/lib/x86_64-linux-gnu/libc.a"
-            return result.stdout.splitlines()[0].split(": ", 1)[0]
-    return None
+    return owners([path])[path]
 
 
 def package_info(package):

@@ -8,7 +8,8 @@ import shutil
 import uuid
 
 from linked.common import dependencies, run
-from linked.link import cpe, debian_release, depends, link_references, owner, package_info
+from linked.link import (cpe, debian_release, depends, link_references, owner, owners,
+                         package_info)
 
 
 # Who supplies every component: the distribution whose packages they are.
@@ -137,15 +138,17 @@ def write(sbom_path, a, found, shared, sources):
     tools = []
     linker = run(a.compiler, "-print-prog-name=ld").strip()
     linker = linker if os.path.isabs(linker) else shutil.which(linker)
-    for tool_path, role in [
-            (os.path.realpath(a.compiler), "compiler"),
-            (os.path.realpath(linker) if linker else None, "linker"),
-            (headers(a.compiler), "C library headers")]:
+    roles = [(os.path.realpath(a.compiler), "compiler"),
+             (os.path.realpath(linker) if linker else None, "linker"),
+             (headers(a.compiler), "C library headers")]
+    tarballs = sorted(source.tarball for source in sources.values())
+    owners([tool_path for tool_path, _ in roles if tool_path] + tarballs)
+    for tool_path, role in roles:
         entry = tool(tool_path, role) if tool_path else None
         if entry is not None:
             tools.append(entry)
-    for source in sorted(sources.values(), key=lambda s: s.tarball):
-        tools.append(tool(source.tarball, "source whose notices give the licences"))
+    for tarball in tarballs:
+        tools.append(tool(tarball, "source whose notices give the licences"))
     bom = {
         "bomFormat": "CycloneDX",
         "specVersion": "1.6",
