@@ -210,7 +210,7 @@ step_readme() {
 # Installs as users vary them: staged, into a chosen folder under umask
 # 077, over an earlier version.
 step_installs() {
-  cmake --preset release >/dev/null
+  cmake --preset release -DBUILD_TESTING=OFF >/dev/null
   cmake --build --preset release >/dev/null
   version=$(fact version build/release)
   # A staged install, then the uninstall: it removes the staged files, and not
@@ -602,7 +602,7 @@ step_commit() {
   git clone --quiet --no-local . "$named"
   (
     cd "$named"
-    cmake --preset release >/dev/null
+    cmake --preset release -DBUILD_TESTING=OFF >/dev/null
     cmake --build --preset release --target all release_files >/dev/null
     version=$(fact version build/release)
     commit() { git -c user.name=ci -c user.email=ci@transakcje.invalid commit --quiet "$@"; }
