@@ -85,10 +85,6 @@ def linked_members(map_path):
     return members
 
 
-# The package that owns each path that dpkg has been asked of, or None.
-OWNERS = {}
-
-
 def owners(paths):
     """The package (with its architecture) that owns each of paths, or None,
     asked of dpkg in one call: each call reads its whole database."""
@@ -98,7 +94,8 @@ def owners(paths):
         # With /lib a link to /usr/lib, dpkg may know a file by either name.
         names += [re.sub(r"^/usr/lib/", "/lib/", p) for p in names if p.startswith("/usr/lib/")]
         candidates[path] = list(dict.fromkeys(names))
-    asked = sorted({n for names in candidates.values() for n in names} - set(OWNERS))
+    asked = sorted({n for names in candidates.values() for n in names})
+    said = {}
     if asked:
         # Exit status 1 for a path that none owns; the others are still said.
         result = subprocess.run(["dpkg-query", "-S", "--"] + asked, capture_output=True,
@@ -107,10 +104,8 @@ def owners(paths):
             # "libc6-dev:amd64: /usr/lib/x86_64-linux-gnu/libc.a"
             package, _, name = line.partition(": ")
             if name in asked and not package.startswith(("diversion by ", "local diversion")):
-                OWNERS.setdefault(name, package)
-        for name in asked:
-            OWNERS.setdefault(name, None)
-    return {path: next((OWNERS[n] for n in names if OWNERS[n] is not None), None)
+                said.setdefault(name, package)
+    return {path: next((said[n] for n in names if n in said), None)
             for path, names in candidates.items()}
 
 

@@ -8,7 +8,7 @@ import shutil
 import uuid
 
 from linked.common import dependencies, run
-from linked.link import (cpe, debian_release, depends, link_references, owner, owners,
+from linked.link import (cpe, debian_release, depends, link_references, owners,
                          package_info)
 
 
@@ -16,8 +16,7 @@ from linked.link import (cpe, debian_release, depends, link_references, owner, o
 SUPPLIER = {"name": "Debian", "url": ["https://www.debian.org/"]}
 
 
-def tool(path, role):
-    package = owner(path)
+def tool(path, package, role):
     if package is None:
         return None
     info = package_info(package)
@@ -142,13 +141,13 @@ def write(sbom_path, a, found, shared, sources):
              (os.path.realpath(linker) if linker else None, "linker"),
              (headers(a.compiler), "C library headers")]
     tarballs = sorted(source.tarball for source in sources.values())
-    owners([tool_path for tool_path, _ in roles if tool_path] + tarballs)
+    known = owners([tool_path for tool_path, _ in roles if tool_path] + tarballs)
     for tool_path, role in roles:
-        entry = tool(tool_path, role) if tool_path else None
+        entry = tool(tool_path, known[tool_path], role) if tool_path else None
         if entry is not None:
             tools.append(entry)
     for tarball in tarballs:
-        tools.append(tool(tarball, "source whose notices give the licences"))
+        tools.append(tool(tarball, known[tarball], "source whose notices give the licences"))
     bom = {
         "bomFormat": "CycloneDX",
         "specVersion": "1.6",
