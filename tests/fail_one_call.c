@@ -42,6 +42,7 @@ typedef size_t read_size;
 
 int __real_main(int argc, char** argv, char** envp);
 read_result __real_read(int fd, void* buf, read_size count);
+FILE* __real_fopen(const char* name, const char* mode);
 FILE* __real_fopen64(const char* name, const char* mode);
 void* __real_malloc(size_t size);
 void* __real_calloc(size_t count, size_t size);
@@ -56,7 +57,7 @@ static long reads;
 static long allocs;
 static const char* fired_path;
 
-/* The names that fopen64 gave each descriptor, and the file the program was
+/* The names that fopen gave each descriptor, and the file the program was
  * last at: the one last opened, or else the descriptor last read. */
 static char names[files][name_size];
 static char last_opened[name_size];
@@ -144,13 +145,15 @@ read_result __wrap_read(int fd, void* buf, read_size count)
     return got;
 }
 
-FILE* __wrap_fopen64(const char* name, const char* mode)
+/* Which of the two a C++ runtime calls depends on its version and on how
+ * it was built (GCC 12's libstdc++ calls fopen64, GCC 14's fopen). */
+static FILE* opened(FILE* (*real)(const char*, const char*), const char* name, const char* mode)
 {
     if (armed) {
         copy_name(last_opened, name);
         last_read_fd = -1;
     }
-    FILE* const file = __real_fopen64(name, mode);
+    FILE* const file = real(name, mode);
     if (armed && file != NULL) {
         const int fd = fileno(file);
         if (tracked(fd)) {
@@ -159,6 +162,16 @@ FILE* __wrap_fopen64(const char* name, const char* mode)
         }
     }
     return file;
+}
+
+FILE* __wrap_fopen(const char* name, const char* mode)
+{
+    return opened(__real_fopen, name, mode);
+}
+
+FILE* __wrap_fopen64(const char* name, const char* mode)
+{
+    return opened(__real_fopen64, name, mode);
 }
 
 void* __wrap_malloc(size_t size)
