@@ -340,6 +340,50 @@ step_plain() {
   ctest --test-dir build/plain --output-on-failure -j 2
 }
 
+# The house on Debian 13 (trixie), in a minimal chroot that debootstrap
+# makes from the Debian archive ($DEBIAN_MIRROR, else deb.debian.org): the
+# README's two commands, a plain build and its tests, and Debian's build of
+# the source release file, as root there.  The chroot takes about a minute
+# and 300 MB of downloads; the builds and tests about two minutes on two cores.
+step_debian_13() {
+  local root=$other/trixie
+  debootstrap --variant=minbase \
+    --include=g++,cmake,ninja-build,libgtest-dev,git,ca-certificates,python3,file,debhelper \
+    trixie "$root" "${DEBIAN_MIRROR:-http://deb.debian.org/debian}" >"$other/debootstrap.log" 2>&1 ||
+    fail "debootstrap fails: $(tail -n 20 "$other/debootstrap.log")"
+  # shellcheck disable=SC1091
+  release=$(. "$root/etc/os-release" && echo "Debian $VERSION_ID ($VERSION_CODENAME)")
+  tr -s ' \n' '  ' <README.md | grep -qF "CI builds and tests it on Debian 12 (bookworm) and $release." ||
+    fail "the README's \"You need\" does not name $release"
+  git clone --quiet --no-local . "$root/src/transakcje"
+  # /proc and /dev in a mount namespace of the step's own, gone when it ends.
+  # shellcheck disable=SC2016
+  unshare --mount --propagation private bash -euo pipefail -c '
+    mount -t proc proc "$1/proc"
+    mount --rbind /dev "$1/dev"
+    exec chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
+      bash -euo pipefail -c "$2"' outside "$root" "$(declare -f fail fact source_of)
+    $(cat <<'INSIDE'
+    cd /src/transakcje
+    cmake --workflow --preset run >/tmp/run.out
+    (cd examples && ../build/release/transakcje) | cmp -s - <(tail -n 2162 /tmp/run.out) ||
+      fail "the run workflow's last lines are not the echo of the sample"
+    cmake --workflow --preset test
+    cmake -S . -B build/plain -G Ninja >/dev/null
+    cmake --build build/plain
+    ctest --test-dir build/plain --output-on-failure -j 2
+    version=$(fact version build/plain)
+    source_of "$version" | tar -xzf - -C /src
+    cp -r "/src/transakcje-$version/tests/packaging/debian" "/src/transakcje-$version/debian"
+    (cd "/src/transakcje-$version" && dpkg-buildpackage -us -uc -b) >/tmp/deb.log 2>&1 ||
+      fail "dpkg-buildpackage fails: $(tail -n 40 /tmp/deb.log)"
+    grep -Eq '^100% tests passed, 0 tests failed out of [1-9]' /tmp/deb.log ||
+      fail "dpkg-buildpackage shows no run of the tests"
+    [ -f "/src/transakcje_${version}-1_$(dpkg --print-architecture).deb" ] || fail "dpkg-buildpackage makes no .deb"
+INSIDE
+  )"
+}
+
 # The source release file built as distributions build it, offline:
 # dpkg-buildpackage, and rpmbuild -ta with transakcje.spec; and with
 # Fedora's way of setting the fortify level.
