@@ -348,7 +348,7 @@ step_plain() {
 step_debian_13() {
   local root=$other/trixie
   debootstrap --variant=minbase \
-    --include=g++,cmake,ninja-build,libgtest-dev,git,ca-certificates,python3,file,debhelper \
+    --include=g++,cmake,ninja-build,libgtest-dev,git,ca-certificates,python3,file,build-essential,debhelper \
     trixie "$root" "${DEBIAN_MIRROR:-http://deb.debian.org/debian}" >"$other/debootstrap.log" 2>&1 ||
     fail "debootstrap fails: $(tail -n 20 "$other/debootstrap.log")"
   # shellcheck disable=SC1091
