@@ -1,4 +1,4 @@
-# cmake -DPROGRAM=path [-DSTATIC=ON|OFF] [-DSTATIC_PIE=ON|OFF]
+# cmake -DPROGRAM=path [-DSTATIC=ON|OFF] [-DRUNTIME=ON|OFF]
 #       [-DFORTIFY_PROBE=object] [-DFORTIFY=level] [-DDEBUG=ON] [-DCOMPILER=GNU|Clang]
 #       [-DREADELF=readelf -DOBJDUMP=objdump] -P check-hardening.cmake
 # Fails unless the program carries the hardening the build gives it, as read
@@ -10,9 +10,9 @@
 #     snprintf is its own, so there only a probe compiled with the program's
 #     flags shows that they check what the compiler cannot prove safe.
 #   ELF (Linux): linked statically or dynamically as the build chose (STATIC),
-#     position independent (type DYN) unless it is a static program of a
-#     target whose C library has no static PIE (STATIC_PIE off), read-only
-#     relocations (GNU_RELRO) and, for a PIE, binding at start (BIND_NOW),
+#     with the C++ runtime linked in where the build chose that (RUNTIME: no
+#     libstdc++ or libgcc_s needed), position independent (type DYN),
+#     read-only relocations (GNU_RELRO) and binding at start (BIND_NOW),
 #     a stack that is not executable, the headers and read-only data outside
 #     the executable segments (-z separate-code); control-flow protection
 #     marks at main: endbr64 on x86-64 and endbr32 on i386 (-fcf-protection),
@@ -119,16 +119,17 @@ if(DEFINED STATIC)
   endif()
 endif()
 message(STATUS "${PROGRAM}: linked ${linked}")
-if(linked STREQUAL "statically" AND DEFINED STATIC_PIE AND NOT STATIC_PIE)
-  if(NOT header MATCHES "Type: +EXEC")
-    message(FATAL_ERROR "${PROGRAM}: not the plain static program that the build links")
+string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
+string(REGEX REPLACE "Shared library: \\[([^]]+)\\]" "\\1" needed "${needed}")
+if(RUNTIME)
+  if(needed MATCHES "libstdc\\+\\+|libgcc_s")
+    message(FATAL_ERROR "${PROGRAM}: needs ${needed}, though the build links the C++ runtime in")
   endif()
-  message(STATUS "${PROGRAM}: position independence: no, a plain static program, "
-    "as this target's C library offers no static PIE (no rcrt1.o)")
-else()
-  require("${header}" "Type: +DYN" "position independence (type DYN)")
-  require("${dynamic}" "BIND_NOW|Flags:[^\n]* NOW" "binding at start (BIND_NOW)")
+  list(JOIN needed ", " needed)
+  message(STATUS "${PROGRAM}: the C++ runtime linked in: yes, it needs only ${needed}")
 endif()
+require("${header}" "Type: +DYN" "position independence (type DYN)")
+require("${dynamic}" "BIND_NOW|Flags:[^\n]* NOW" "binding at start (BIND_NOW)")
 require("${segments}" "GNU_RELRO" "read-only relocations (GNU_RELRO)")
 require("${segments}" "GNU_STACK[^\n]* RW  " "stack that is not executable")
 

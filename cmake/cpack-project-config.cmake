@@ -32,12 +32,15 @@ while(files)
 endwhile()
 # The libraries linked into the program, as the build read them from its
 # link (cmake/bundled.py): for the RPM, as Fedora asks of bundled libraries,
-# and its licence field, which covers all that the package holds.
+# and its licence field, which covers all that the package holds; for the
+# .deb, the C library it needs.
 if(EXISTS "${CPACK_TRANSAKCJE_BUNDLED}")
   include("${CPACK_TRANSAKCJE_BUNDLED}")
   if(CPACK_GENERATOR STREQUAL "RPM")
     set(CPACK_RPM_PACKAGE_PROVIDES "${TRANSAKCJE_BUNDLED_PROVIDES}")
     set(CPACK_RPM_PACKAGE_LICENSE "${TRANSAKCJE_BUNDLED_LICENCE}")
+  elseif(CPACK_GENERATOR STREQUAL "DEB" AND TRANSAKCJE_LIBC_DEPENDS)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${TRANSAKCJE_LIBC_DEPENDS}")
   endif()
 endif()
 # rpmbuild takes a space for the end of a path, and CPack's RPM generator a

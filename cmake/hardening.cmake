@@ -8,20 +8,24 @@
 #                          stack clash protection, full RELRO, code apart from
 #                          the headers and read-only data, control-flow
 #                          protection; on Windows ASLR and DEP.  Size:
-#                          unused sections dropped and relative relocations
-#                          packed where the linker can.  Reproducibility: no
+#                          unused sections dropped and, but for a release
+#                          program on Linux, relative relocations packed
+#                          where the linker can.  Reproducibility: no
 #                          build path or link time in the files (the
 #                          compiler's name, in .comment, is taken out of the
 #                          Linux program after the link, in CMakeLists.txt).
-#                          The static link, where it is chosen.
-#   TRANSAKCJE_STATIC      link statically, as the release presets ask (off
-#                          by default, as distributions link): a static PIE
+#                          The runtime's link, where it is chosen.
+#   TRANSAKCJE_STATIC      link the C++ runtime into the program, as the
+#                          release presets ask (off by default, as
+#                          distributions link): on Linux libstdc++ and libgcc,
+#                          the program a dynamic PIE that takes the system's C
+#                          library; on Windows a static exe.  Where the
+#                          toolchain cannot, the configure says so and the
+#                          program is linked wholly dynamically.
+#   transakcje_static_compile, transakcje_static_link, TRANSAKCJE_CAN_LINK_STATIC,
+#   TRANSAKCJE_STATIC_PIE  what a wholly static link takes: a static PIE
 #                          where the C library has one (rcrt1.o), else a
-#                          plain static program, which is not position
-#                          independent (TRANSAKCJE_STATIC_PIE says which); a
-#                          static exe on Windows.  Where the toolchain cannot,
-#                          the configure says so and the program is a
-#                          dynamic PIE.
+#                          plain static program; for the faults build.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckPIESupported)
@@ -33,10 +37,9 @@ endif()
 add_library(transakcje_build_flags INTERFACE)
 set(transakcje_probe "#include <iostream>\nint main() { std::cout << 1 << std::endl; }\n")
 
-# What a static link takes: a static PIE on ELF where the C library has
-# one, else a plain static program; a static exe on Windows.  Probed in the
-# sanitizer builds too, whose test build of the program is linked as the
-# release one is.
+# What a wholly static link takes: a static PIE on ELF where the C library
+# has one, else a plain static program; a static exe on Windows.  Probed in
+# the sanitizer builds too, for their faults build.
 set(CMAKE_REQUIRED_QUIET ON)
 if(WIN32)
   set(transakcje_static_compile "")
@@ -44,6 +47,8 @@ if(WIN32)
   set(CMAKE_REQUIRED_LINK_OPTIONS ${transakcje_static_link})
   check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC)
   set(TRANSAKCJE_STATIC_PIE OFF)
+  set(transakcje_runtime_link ${transakcje_static_link})
+  set(TRANSAKCJE_CAN_LINK_RUNTIME ${TRANSAKCJE_CAN_LINK_STATIC})
 else()
   set(CMAKE_REQUIRED_FLAGS -fPIE)
   set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
@@ -60,23 +65,31 @@ else()
     check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC)
   endif()
   set(TRANSAKCJE_STATIC_PIE ${TRANSAKCJE_CAN_LINK_STATIC_PIE})
+  set(transakcje_runtime_link -static-libstdc++ -static-libgcc)
+  set(CMAKE_REQUIRED_FLAGS -fPIE)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -pie ${transakcje_runtime_link})
+  check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_RUNTIME)
+  unset(CMAKE_REQUIRED_FLAGS)
 endif()
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
 unset(CMAKE_REQUIRED_QUIET)
 option(TRANSAKCJE_STATIC
-  "Link the program statically, so that it needs no C++ runtime library beside it" OFF)
+  "Link the C++ runtime into the program, so that it needs none beside it: libstdc++ and libgcc on Linux, everything on Windows" OFF)
 if(TRANSAKCJE_STATIC AND TRANSAKCJE_SANITIZE)
-  message(FATAL_ERROR "the sanitizer builds cannot be linked statically: leave TRANSAKCJE_STATIC off")
+  message(FATAL_ERROR "the sanitizer builds cannot link the C++ runtime in: leave TRANSAKCJE_STATIC off")
 endif()
 # The cache keeps what was asked; from here on TRANSAKCJE_STATIC is what the
 # build links.
-if(TRANSAKCJE_STATIC AND NOT TRANSAKCJE_CAN_LINK_STATIC)
-  message(WARNING "transakcje: TRANSAKCJE_STATIC asks for a static program, but this toolchain "
-    "cannot link one; linking dynamically, as a PIE")
+if(TRANSAKCJE_STATIC AND NOT TRANSAKCJE_CAN_LINK_RUNTIME)
+  message(WARNING "transakcje: TRANSAKCJE_STATIC asks for the C++ runtime linked in, but this "
+    "toolchain cannot link it in; linking dynamically, as a PIE")
   set(TRANSAKCJE_STATIC OFF)
-elseif(TRANSAKCJE_STATIC AND NOT WIN32 AND NOT TRANSAKCJE_STATIC_PIE)
-  message(STATUS "transakcje: this target's C library has no static PIE; "
-    "linking a plain static program, which is not position independent")
+endif()
+# Whether the program itself is a static one: on Windows only.
+if(TRANSAKCJE_STATIC AND WIN32)
+  set(TRANSAKCJE_STATIC_PROGRAM ON)
+else()
+  set(TRANSAKCJE_STATIC_PROGRAM OFF)
 endif()
 
 # No build folder in the files, so that two checkouts build the same bytes.
@@ -125,7 +138,7 @@ if(WIN32)
   # The compiler's name and version in each object the build compiles.
   target_compile_options(transakcje_build_flags INTERFACE -fno-ident)
   if(TRANSAKCJE_STATIC)
-    target_link_options(transakcje_build_flags INTERFACE ${transakcje_static_link})
+    target_link_options(transakcje_build_flags INTERFACE ${transakcje_runtime_link})
   endif()
   return()
 endif()
@@ -154,9 +167,10 @@ target_link_options(transakcje_build_flags INTERFACE
 # program as it is linked; some linkers ignore an option they cannot apply,
 # and say so only in a warning.
 set(CMAKE_REQUIRED_QUIET ON)
+set(CMAKE_REQUIRED_FLAGS -fPIE)
+set(link_mode -pie)
 if(TRANSAKCJE_STATIC)
-  set(CMAKE_REQUIRED_FLAGS ${transakcje_static_compile})
-  set(link_mode ${transakcje_static_link})
+  list(APPEND link_mode ${transakcje_runtime_link})
 endif()
 foreach(flag IN ITEMS -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
   string(MAKE_C_IDENTIFIER "TRANSAKCJE_LINKS${flag}" links)
@@ -170,16 +184,16 @@ if(TRANSAKCJE_LINKS_Wl___gc_sections)
   target_compile_options(transakcje_build_flags INTERFACE -ffunction-sections -fdata-sections)
   target_link_options(transakcje_build_flags INTERFACE -Wl,--gc-sections)
 endif()
-if(TRANSAKCJE_LINKS_Wl__z_pack_relative_relocs)
+# Not where the program takes the C library of whatever system it is copied
+# to, as every such C library would then have to be 2.36 or later.
+if(TRANSAKCJE_LINKS_Wl__z_pack_relative_relocs AND NOT TRANSAKCJE_STATIC)
   target_link_options(transakcje_build_flags INTERFACE -Wl,-z,pack-relative-relocs)
 endif()
 
 if(TRANSAKCJE_STATIC)
-  target_compile_options(transakcje_build_flags INTERFACE ${transakcje_static_compile})
-  target_link_options(transakcje_build_flags INTERFACE ${transakcje_static_link})
-else()
-  # A dynamic program is a PIE: CMAKE_POSITION_INDEPENDENT_CODE has CMake add
-  # -fPIE and -pie to the targets defined after this.
-  check_pie_supported()
-  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  target_link_options(transakcje_build_flags INTERFACE ${transakcje_runtime_link})
 endif()
+# The program is a PIE: CMAKE_POSITION_INDEPENDENT_CODE has CMake add -fPIE
+# and -pie to the targets defined after this.
+check_pie_supported()
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)

@@ -1,7 +1,8 @@
 # Cross-compiles for another Linux of cmake/platforms.cmake with Debian's
 # g++-TRIPLET; the programs built run here under the row's qemu-user-static
-# emulator.  The platform is named by TRANSAKCJE_TRIPLET, or else by the
-# preset's name, linux-DEB (TRANSAKCJE_PRESET).
+# emulator, with the toolchain's C library.  The platform is named by
+# TRANSAKCJE_TRIPLET, or else by the preset's name, linux-DEB
+# (TRANSAKCJE_PRESET).
 include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 if(NOT TRANSAKCJE_TRIPLET AND TRANSAKCJE_PRESET MATCHES "^linux-(.+)$")
   transakcje_linux_triplet(${CMAKE_MATCH_1} TRANSAKCJE_TRIPLET)
@@ -19,7 +20,12 @@ set(CMAKE_SYSTEM_PROCESSOR ${cross_NAME})
 
 find_program(CMAKE_CXX_COMPILER NAMES ${TRANSAKCJE_TRIPLET}-g++ REQUIRED)
 find_program(CMAKE_C_COMPILER NAMES ${TRANSAKCJE_TRIPLET}-gcc)
-find_program(CMAKE_CROSSCOMPILING_EMULATOR NAMES qemu-${cross_QEMU}-static qemu-${cross_QEMU})
+find_program(TRANSAKCJE_QEMU NAMES qemu-${cross_QEMU}-static qemu-${cross_QEMU})
+# The programs take their C library from the cross toolchain's, in place of
+# the system's of that platform.
+if(TRANSAKCJE_QEMU)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TRANSAKCJE_QEMU} -L /usr/${TRANSAKCJE_TRIPLET})
+endif()
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TRANSAKCJE_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

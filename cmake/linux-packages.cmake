@@ -12,26 +12,14 @@ if(TRANSAKCJE_LINUX_DEB)
 endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TRANSAKCJE_MAINTAINER}")
-# A static program needs no other package; a dynamic one, those that
-# dpkg-shlibdeps finds.
+# A program that links the C++ runtime in needs the C library alone, from the
+# version its symbols ask for on (cmake/bundled.py reads it from the program,
+# for the machine's own build and a cross one alike); one linked wholly
+# dynamically, the packages that dpkg-shlibdeps finds.
 if(TRANSAKCJE_STATIC)
-  # What lintian says of a static program that is intended, or wrong
-  # about it: cmake/lintian-overrides, and one line for the kind of link.
-  if(TRANSAKCJE_STATIC_PIE)
-    set(kind "# lintian takes a static PIE, whose ELF type is that of a shared library, for
-# a shared library that names no C library it needs; it is a program, and
-# needs none.
-transakcje: shared-library-lacks-prerequisites [usr/bin/transakcje]
-")
-  else()
-    set(kind "# Linked statically on purpose, so that it runs wherever it is copied; this
-# target's C library has no static PIE.
-transakcje: statically-linked-binary [usr/bin/transakcje]
-")
-  endif()
-  file(READ ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides common)
+  # What lintian says of the package that is intended, or wrong about it.
   set(lintian_overrides ${PROJECT_BINARY_DIR}/lintian-overrides)
-  transakcje_write_if_changed(${lintian_overrides} "${kind}${common}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/lintian-overrides ${lintian_overrides} COPYONLY)
 else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
@@ -55,22 +43,7 @@ License: Expat
  ${licence_text}
 ")
 
-# rpmlint's filters for this build (cmake/rpmlintrc): an unused one is an
-# error to rpmlint, so the lines for a static program only for one.
-file(READ ${PROJECT_SOURCE_DIR}/cmake/rpmlintrc rpmlint_filters)
-if(TRANSAKCJE_STATIC)
-  string(APPEND rpmlint_filters "# The release program is linked statically on purpose: it then runs wherever
-# it is copied, and needs no C++ runtime of the system's.
-addFilter(r\"statically-linked-binary /usr/bin/transakcje\")
-")
-endif()
-if(TRANSAKCJE_STATIC AND NOT TRANSAKCJE_STATIC_PIE)
-  string(APPEND rpmlint_filters "# This target's C library has no static PIE: the static program cannot be
-# position independent.
-addFilter(r\"position-independent-executable-suggested /usr/bin/transakcje\")
-")
-endif()
-transakcje_write_if_changed(${PROJECT_BINARY_DIR}/rpmlintrc "${rpmlint_filters}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/rpmlintrc ${PROJECT_BINARY_DIR}/rpmlintrc COPYONLY)
 
 # The RPM: named by rpm itself, for the processor built for, owning only
 # its own folders, with a changelog of the release on the source date.
@@ -87,10 +60,6 @@ set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
   /usr/${CMAKE_INSTALL_MANDIR} /usr/${CMAKE_INSTALL_MANDIR}/man1 /usr/share/licenses)
-# rpm takes a static PIE for a program that needs the dynamic loader.
-if(TRANSAKCJE_STATIC)
-  set(CPACK_RPM_PACKAGE_AUTOREQ OFF)
-endif()
 string(TIMESTAMP rpm_date "%a %b %d %Y" UTC)
 set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
 transakcje_write_if_changed(${CPACK_RPM_CHANGELOG_FILE}

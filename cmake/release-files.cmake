@@ -51,7 +51,7 @@ set(CPACK_TRANSAKCJE_BUNDLED ${PROJECT_BINARY_DIR}/bundled.cmake)
 set(debian_copyright_base ${PROJECT_BINARY_DIR}/debian-copyright-base)
 set(TRANSAKCJE_DEBIAN_COPYRIGHT ${debian_copyright_base})
 if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
-  if(TRANSAKCJE_STATIC)
+  if(TRANSAKCJE_STATIC_PROGRAM)
     set(static_flag --static)
   else()
     set(static_flag --readelf ${CMAKE_READELF})
@@ -67,7 +67,7 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
   endif()
   # -B: no compiled files of its parts (cmake/linked) in the source folder.
   set(bundled_parts "")
-  foreach(part IN ITEMS __init__ common debian fields link notices sbom sources)
+  foreach(part IN ITEMS __init__ common debian fields licences link notices sbom)
     list(APPEND bundled_parts ${PROJECT_SOURCE_DIR}/cmake/linked/${part}.py)
   endforeach()
   add_custom_command(OUTPUT ${TRANSAKCJE_SBOM} ${TRANSAKCJE_SBOM}.sha256 ${notices}
@@ -78,7 +78,7 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
       --source-archive ${TRANSAKCJE_SOURCE_ARCHIVE}
       --commit=${TRANSAKCJE_COMMIT} --date ${TRANSAKCJE_SOURCE_DATE}
       --git=${GIT_EXECUTABLE} --work-tree=${TRANSAKCJE_GIT_WORK_TREE}
-      --compiler ${CMAKE_CXX_COMPILER} --objdump ${CMAKE_OBJDUMP}
+      --compiler ${CMAKE_CXX_COMPILER} --deb-arch=${TRANSAKCJE_LINUX_DEB}
       --source ${PROJECT_SOURCE_DIR}/src/main.cpp
       --licence ${PROJECT_SOURCE_DIR}/LICENSE
       --notices ${notices} --sbom ${TRANSAKCJE_SBOM} --cmake ${CPACK_TRANSAKCJE_BUNDLED}

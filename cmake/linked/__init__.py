@@ -1,2 +1,2 @@
-"""The parts of cmake/bundled.py: what the link took and the licences of its
-members, and each file the script writes."""
+"""The parts of cmake/bundled.py: what the link took, the licences of the
+libraries in it, and each file the script writes."""

@@ -3,42 +3,17 @@ install that keeps no other file."""
 import re
 import textwrap
 
-from linked.common import fail, upstream
-from linked.notices import GCC_EXCEPTION, HEADER_LICENCE
+from linked.common import upstream
+from linked.licences import COMMON_LICENCES, GCC_EXCEPTION, HEADER_LICENCE, terms_of
 
 
-# The Debian copyright file's names for the licences of the code linked into
-# a Linux program, the title of each and where its text is on a Debian
-# system; an exception's text is taken from the copyright file or the
-# sources' notices of the code under it, and the BSD licence's are those
-# notices themselves.
+# The Debian copyright file's names for the GNU licences, the title of each;
+# its text is in /usr/share/common-licenses on every Debian system.
 DEB_LICENCES = {
-    "LGPL-2.1-or-later": ("LGPL-2.1+", "GNU Lesser General Public License version 2.1",
-                          "/usr/share/common-licenses/LGPL-2.1"),
-    "GPL-3.0-or-later": ("GPL-3+", "GNU General Public License version 3",
-                         "/usr/share/common-licenses/GPL-3"),
-    "GPL-2.0-or-later": ("GPL-2+", "GNU General Public License version 2",
-                         "/usr/share/common-licenses/GPL-2"),
-    "LGPL-2.0-or-later": ("LGPL-2+", "GNU Library General Public License version 2",
-                          "/usr/share/common-licenses/LGPL-2"),
-    "BSD-3-Clause": ("BSD-3-clause", None, None),
-    "SunPro": ("SunPro", None, None),
-}
-# The exceptions, as the notices word them, the LGPL's with "Lesser".
-EXCEPTION_TEXTS = {
-    "GCC-exception-3.1": lambda base: GCC_EXCEPTION,
-    "GCC-exception-2.0": lambda base: (
-        r"(?s)In addition to the permissions in the GNU " + ("Lesser " if "LGPL" in base else "") +
-        r"General Public\s+License, .*?executable\.\)"),
-}
-# The licences whose texts are the notices themselves, each from its
-# copyright line.
-NOTICE_TEXTS = {
-    "BSD-3-Clause": re.compile(r"(?s)(?:.*\n)?(Copyright (?:(?!\n\n).)*?\n(?:[^\n]+\n)*?)\n*"
-                               r"(Redistribution and use in source and binary forms.*?"
-                               r"SUCH DAMAGE\.)"),
-    "SunPro": re.compile(r"(?s)(?:.*\n)?(Copyright \(C\) [^\n]*Sun Microsystems[^\n]*)\n+"
-                         r"(Developed at SunPro.*?is preserved\.)"),
+    "LGPL-2.1-or-later": ("LGPL-2.1+", "GNU Lesser General Public License version 2.1"),
+    "GPL-3.0-or-later": ("GPL-3+", "GNU General Public License version 3"),
+    "GPL-2.0-or-later": ("GPL-2+", "GNU General Public License version 2"),
+    "LGPL-2.0-or-later": ("LGPL-2+", "GNU Library General Public License version 2"),
 }
 
 
@@ -49,9 +24,9 @@ def deb_name(term):
         return "{} with {} exception".format(deb_name(m.group(1)), m.group(2))
     if term.startswith("(") and term.endswith(")"):
         return " or ".join(deb_name(t) for t in term[1:-1].split(" OR "))
-    if term not in DEB_LICENCES:
-        fail("no Debian copyright name for the licence {}: add it to cmake/bundled.py".format(term))
-    return DEB_LICENCES[term][0]
+    if term in DEB_LICENCES:
+        return DEB_LICENCES[term][0]
+    return re.sub(r"^LicenseRef-", "", term)
 
 
 def field_text(text):
@@ -59,48 +34,32 @@ def field_text(text):
     return "\n".join(" " + line if line.strip() else " ." for line in text.strip("\n").split("\n"))
 
 
-def notices_under(licence, quoted):
-    """The texts of a licence among the sources' notices that are the
-    notices themselves (BSD's, SunPro's), each with its copyright lines."""
-    texts = []
-    for _, notice in quoted:
-        for part in re.split(r"\n\s*\n(?=Copyright)", notice):
-            m = NOTICE_TEXTS[licence].search(part)
-            if m:
-                text = m.group(1).strip() + "\n\n" + m.group(2)
-                if text not in texts:
-                    texts.append(text)
-    return texts
-
-
-def deb_paragraph(term, found, quoted):
+def deb_paragraph(term, found, notices):
     """The text of a License paragraph of the Debian copyright file."""
     m = re.fullmatch(r"(\S+) WITH (\S+)", term)
     base = m.group(1) if m else term
     body = ""
-    if m:
-        pattern = EXCEPTION_TEXTS[m.group(2)](base)
-        texts = [c["copyright"] for c in found] + [n for _, n in quoted]
-        said = next((x for x in (re.search(pattern, re.sub(r"(?m)^ +", "", t)) for t in texts)
-                     if x), None)
-        if said is None:
-            fail("no text of the exception {} of {} in the copyright files or the sources' "
-                 "notices".format(m.group(2), base))
-        body = said.group(0).strip() + "\n\n"
-    name, title, path = DEB_LICENCES[base]
-    if path is None:
-        texts = notices_under(base, quoted)
-        if not texts:
-            fail("no text of the licence {} in the sources' notices".format(base))
-        return "\n\n".join(texts)
-    return body + textwrap.fill("On Debian systems, the complete text of the {} can be found in "
-                                "{}.".format(title, path), width=72, break_on_hyphens=False)
+    if m and m.group(2) == "GCC-exception-3.1":
+        said = next((x for x in (re.search(GCC_EXCEPTION, c["copyright"]) for c in found) if x), None)
+        if said:
+            body = said.group(0).strip() + "\n\n"
+    if base == HEADER_LICENCE[0]:
+        return "\n\n".join(notices)
+    if base in DEB_LICENCES:
+        return body + textwrap.fill("On Debian systems, the complete text of the {} can be found "
+                                    "in {}.".format(DEB_LICENCES[base][1], COMMON_LICENCES[base]),
+                                    width=72, break_on_hyphens=False)
+    users = [c for c in found if term in terms_of(c["licence"]) or term in c["licence"]]
+    return body + textwrap.fill("As the copyright file of the Debian package {} gives it, in the "
+                                "Comment above.".format(" and ".join(c["bare"] for c in users)),
+                                width=72, break_on_hyphens=False)
 
 
-def deb_copyright(base, found, notices, quoted, offer, out):
+def deb_copyright(base, found, notices, offer, libc, out):
     """The Debian package's copyright file: the program's own (base), with
-    what the program holds of others' code, its notices, licences and where
-    its source is, in the file that a minimal install keeps."""
+    what the program holds of others' code, its licences, the libraries'
+    copyright files whole and where their source is, in the file that a
+    minimal install keeps."""
     with open(base, encoding="utf-8") as f:
         header, rest = f.read().split("\n\n", 1)
     terms = list(dict.fromkeys(t for c in found for t in c["licence"].split(" AND ")))
@@ -108,29 +67,29 @@ def deb_copyright(base, found, notices, quoted, offer, out):
         deb_name(t) for t in c["licence"].split(" AND "))) for c in found]
     holders = ["{} ({})".format(holder, ", ".join(c["name"] for c in found if c["holder"] == holder))
                for holder in dict.fromkeys(c["holder"] for c in found)]
-    for licence in NOTICE_TEXTS:
-        for text in notices_under(licence, quoted):
-            holders.append(" ".join(re.sub(r"^Copyright \([cC]\) ", "", text.split("\n\n")[0])
-                                    .split()) + " (sources under {})".format(
-                                        DEB_LICENCES[licence][0]))
     for notice in notices:
         lines = notice.split("\n\n", 1)[0].split("\n")
         holders.append(" ".join([lines[0].replace("Copyright (c) ", "")] + lines[1:]) +
                        " (the C++ library's headers)")
     comment = [textwrap.fill(
-        "The program, /usr/bin/transakcje, holds parts of the libraries it was linked "
-        "with: {}. Their copyright holders are named below; the notices of their "
-        "Debian packages' copyright files ({}) are in "
-        "/usr/share/doc/transakcje/NOTICES.txt, where the documentation is installed; "
-        "their licences, the notices of the sources under other terms than the bulk of "
-        "their library's, and the permission notices of the C++ library's headers that "
-        "the program's source includes are in the paragraphs below.".format(
+        "The program, /usr/bin/transakcje, {}holds parts of the libraries it was linked "
+        "with: {}. Their copyright holders are named below, their licences in the paragraphs "
+        "below, and the copyright files of their Debian packages ({}) follow here whole; "
+        "/usr/share/doc/transakcje/NOTICES.txt, where the documentation is installed, holds "
+        "the same with the whole text of each licence.".format(
+            "takes the system's C library, glibc {} or later, and ".format(libc) if libc else "",
             ", ".join(names), ", ".join(sorted({c["bare"] for c in found}))),
         width=72, break_on_hyphens=False)]
     comment += ["".join(lines).rstrip("\n") for lines in offer]
+    shown = set()
+    for c in found:
+        if c["copyright_file"] in shown:
+            continue
+        shown.add(c["copyright_file"])
+        comment.append("The copyright file of {} ({}), {}, whole:\n\n{}".format(
+            c["bare"], ", ".join(o["name"] for o in found if o["copyright_file"] == c["copyright_file"]),
+            c["copyright_file"], c["copyright"].rstrip("\n")))
     licences = ["Expat"] + [deb_name(t) for t in terms]
-    if notices:
-        licences.append(HEADER_LICENCE[1])
     text = [header,
             "Comment:\n" + field_text("\n\n".join(comment)),
             "Copyright: " + "\n ".join(holders),
@@ -139,9 +98,7 @@ def deb_copyright(base, found, notices, quoted, offer, out):
     paragraphs = {}
     for term in terms:
         for part in (term[1:-1].split(" OR ") if term.startswith("(") else [term]):
-            paragraphs.setdefault(deb_name(part), deb_paragraph(part, found, quoted))
-    if notices:
-        paragraphs[HEADER_LICENCE[1]] = "\n\n".join(notices)
+            paragraphs.setdefault(deb_name(part), deb_paragraph(part, found, notices))
     for name, body in paragraphs.items():
         text += ["", "License: " + name + "\n" + field_text(body)]
     with open(out, "w", encoding="utf-8") as f:

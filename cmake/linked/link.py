@@ -4,44 +4,44 @@ it is, and the shared libraries a dynamic program needs."""
 import os
 import re
 import subprocess
-import tempfile
+import sys
 
 from linked.common import fail, run, upstream
 
 
 # What each toolchain package is, by its binary package's name: the
-# component's name, its licence (SPDX; None to take it from the stanzas of a
-# machine-readable copyright file that cover the linked code), the
-# Debian source package of its code (named by the package's Built-Using
-# when it is built from another's source, as the cross packages are), and
-# the vendor and product by which the NVD's CPEs name it.  A package that
-# the link takes and this table does not know stops the build, so that a new
-# component is looked at before it ships.
-GCC_LICENCE = "GPL-3.0-or-later WITH GCC-exception-3.1"
+# component's name, its licence as an SPDX expression (that of the code a
+# program links from it, as the package's copyright file gives it; None to
+# take every licence of a machine-readable copyright file), the Debian
+# source package of its code (named by the package's Built-Using when it is
+# built from another's source, as the cross packages are), the vendor and
+# product by which the NVD's CPEs name it, and for the C library that it is
+# the system's.  A package that this table does not know ships all the same,
+# under its own name, with its copyright file whole.
 GLIBC = dict(name="glibc", licence="LGPL-2.1-or-later", code=r"glibc", cpe="gnu:glibc",
-             holder="Free Software Foundation, Inc. and others")
-LIBSTDCXX = dict(name="libstdc++", licence=GCC_LICENCE, code=r"gcc-[0-9]+", cpe="gnu:gcc",
+             holder="Free Software Foundation, Inc. and others", system=True)
+# libstdc++.a holds libiberty's demangler, under the LGPL.
+LIBSTDCXX = dict(name="libstdc++", licence="GPL-3.0-or-later WITH GCC-exception-3.1 AND "
+                 "LGPL-2.0-or-later", code=r"gcc-[0-9]+", cpe="gnu:gcc",
                  holder="Free Software Foundation, Inc.")
-LIBGCC = dict(name="libgcc", licence=GCC_LICENCE, code=r"gcc-[0-9]+", cpe="gnu:gcc",
-              holder="Free Software Foundation, Inc.")
+LIBGCC = dict(name="libgcc", licence="GPL-3.0-or-later WITH GCC-exception-3.1",
+              code=r"gcc-[0-9]+", cpe="gnu:gcc", holder="Free Software Foundation, Inc.")
 COMPONENTS = [
-    (r"libc6-dev(-.+-cross)?", GLIBC),
+    (r"libc6(-dev)?(-.+-cross)?", GLIBC),
     (r"libstdc\+\+-[0-9]+-dev(-.+-cross)?", LIBSTDCXX),
     (r"libgcc-[0-9]+-dev(-.+-cross)?", LIBGCC),
     (r"g\+\+-mingw-w64-.+", LIBSTDCXX),
     (r"gcc-mingw-w64-.+", LIBGCC),
-    # Its copyright file is machine-readable: the stanzas of the source files
-    # whose code is linked in, and their licences, are what it ships.
-    (r"mingw-w64-.+-dev", dict(name="mingw-w64-crt", licence=None, cut=True, code=r"mingw-w64",
-                               cpe="mingw-w64:mingw-w64")),
-    # The shared libraries that a dynamic program needs.
-    (r"libc6", GLIBC),
+    (r"mingw-w64-.+-dev", dict(name="mingw-w64-crt", licence=None, code=r"mingw-w64",
+                               cpe="mingw-w64:mingw-w64", holder="the MinGW-w64 project and others")),
+    # The shared libraries that a program linked wholly dynamically needs.
     (r"libstdc\+\+6", LIBSTDCXX),
     (r"libgcc-s1", LIBGCC),
 ]
 # Libraries of their own within a package's files, by the file's name: GCC's
-# stack protector, which the MinGW-w64 compiler's package holds beside libgcc.
-FILE_COMPONENTS = [(r"/libssp(_nonshared)?\.a$", "libssp")]
+# stack protector, which the MinGW-w64 compiler's package holds beside
+# libgcc, and MinGW-w64's threads.
+FILE_COMPONENTS = [(r"/libssp(_nonshared)?\.a$", "libssp"), (r"/libwinpthread\.a$", "winpthreads")]
 
 
 def linked_files(map_path, static):
@@ -121,28 +121,6 @@ def package_info(package):
     return dict(zip(["package", "arch", "version", "source", "source_version"], fields))
 
 
-def source_names(objdump, archive_members, objects):
-    """The source file that each linked member or object was compiled from,
-    as its debugging information names it; None for one that names none (an
-    import library's stub, say)."""
-    names = set()
-    with tempfile.TemporaryDirectory() as scratch:
-        units = [(path, None) for path in objects]
-        units += [(path, m) for path, members in sorted(archive_members.items())
-                  for m in sorted(members)]
-        for path, member in units:
-            target = path
-            if member is not None:
-                target = os.path.join(scratch, "member.o")
-                with open(target, "wb") as f:
-                    f.write(subprocess.run(["ar", "p", path, member], capture_output=True,
-                                           check=True).stdout)
-            info = run(objdump, "--dwarf=info", target)
-            m = re.search(r"DW_AT_name\s*:.*?: (\S+)\n", info)
-            names.add(os.path.normpath(m.group(1)) if m else None)
-    return names
-
-
 def link_references(map_path):
     """The references by which the link took each archive member, as the
     map's first section gives them: [(file, member, referring file, its
@@ -187,19 +165,17 @@ def component(package, paths):
     and the source package its code comes from (code, code_version)."""
     info = package_info(package)
     bare = info["package"].split(":")[0]
-    for regex, row in COMPONENTS:
-        if re.fullmatch(regex, bare):
-            break
-    else:
-        fail("the program takes {} from {}, which cmake/bundled.py does not know: "
-             "add its licence there".format(", ".join(paths), bare))
+    row = next((row for regex, row in COMPONENTS if re.fullmatch(regex, bare)), None)
+    if row is None:
+        sys.stderr.write("bundled.py: {} comes from {}, which cmake/linked/link.py does not name: "
+                         "it ships under that name, with its copyright file whole\n".format(
+                             ", ".join(paths), bare))
+        row = dict(name=bare, licence=None, code=re.escape(info["source"]), cpe=None,
+                   holder="the holders its copyright file names")
     built_using = run("dpkg-query", "-W", "-f", "${Built-Using}", package)
     sources = [(info["source"], info["source_version"])] + re.findall(
         r"([a-z0-9][a-z0-9+.-]*) \(= ([^)]+)\)", built_using)
-    code = next((s for s in sources if re.fullmatch(row["code"], s[0])), None)
-    if code is None:
-        fail("{} is built from none of {}: its code's source is not known".format(
-            bare, ", ".join(" ".join(s) for s in sources)))
+    code = next((s for s in sources if re.fullmatch(row["code"], s[0])), sources[0])
     c = dict(info)
     c.update(row)
     c.update(bare=bare, code=code[0], code_version=code[1])
@@ -222,6 +198,8 @@ def depends(package):
 
 
 def cpe(c):
+    if not c.get("cpe"):
+        return None
     return "cpe:2.3:a:{}:{}:*:*:*:*:*:*:*".format(c["cpe"], upstream(c["code_version"]))
 
 
@@ -237,3 +215,16 @@ def needed(readelf, program, compiler):
             fail("the program needs {}, which no package owns here".format(soname))
         libraries.setdefault(package, []).append(os.path.realpath(path))
     return libraries
+
+
+def glibc_needed(readelf, program):
+    """The highest version of the C library that the program asks for by its
+    symbols' versions (GLIBC_2.34, say): the oldest it runs with."""
+    said = run(readelf, "-VW", program)
+    versions = re.findall(r"Name: GLIBC_([0-9]+(?:\.[0-9]+)*)\b", said)
+    # Packed relative relocations, which the C library reads from 2.36 on.
+    if "Name: GLIBC_ABI_DT_RELR " in said:
+        versions.append("2.36")
+    if not versions:
+        return None
+    return max(versions, key=lambda v: [int(n) for n in v.split(".")])

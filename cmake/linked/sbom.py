@@ -73,15 +73,16 @@ def link_dependencies(program_ref, static, refs):
     return graph
 
 
-def component_dependencies(components):
-    """Each shared library's dependencies on the others, as their packages'."""
-    entries = []
+def component_dependencies(components, refs):
+    """Each shared library's dependencies on the others, as their packages';
+    refs: each one's bom-ref, by id."""
+    entries = {}
     for c in components:
         wanted = depends(c["package"])
-        others = [ref_of(o) for o in components
-                  if o is not c and o["package"].split(":")[0] in wanted]
-        entries.append({"ref": ref_of(c), "dependsOn": sorted(set(others))})
-    return entries
+        others = {refs[id(o)] for o in components
+                  if o is not c and o["package"].split(":")[0] in wanted} - {refs[id(c)]}
+        entries.setdefault(refs[id(c)], set()).update(others)
+    return [{"ref": r, "dependsOn": sorted(d)} for r, d in entries.items()]
 
 
 def headers(compiler):
@@ -93,10 +94,29 @@ def headers(compiler):
     return None
 
 
-def write(sbom_path, a, found, shared, sources):
+def required(c, libc, arch):
+    """The C library as the program requires it of the system it runs on:
+    any build of Debian's libc6 from version libc on."""
+    return {
+        "type": "library",
+        "bom-ref": "pkg:deb/debian/libc6?arch=" + encoded(arch),
+        "supplier": SUPPLIER,
+        "name": c["name"],
+        "isExternal": True,
+        "versionRange": "vers:deb/>=" + libc,
+        "purl": "pkg:deb/debian/libc6?arch=" + encoded(arch),
+        "licenses": [{"expression": c["licence"]}],
+        "scope": "required",
+        "properties": [{"name": "transakcje:linkage", "value": "dynamic"}] +
+        [{"name": "transakcje:built-with", "value": "{} {}".format(c["package"], c["version"])}] +
+        [{"name": "transakcje:linked-from", "value": path} for path in c["files"]],
+    }
+
+
+def write(sbom_path, a, found, shared, libc):
     """Writes the SBOM of the program of the arguments a, with the components
-    found in it and the shared libraries it needs, its serial number made
-    from its content."""
+    found in it and the shared libraries it needs (the C library's from
+    version libc on), its serial number made from its content."""
     with open(a.program, "rb") as f:
         program = f.read()
     sha256 = hashlib.sha256(program).hexdigest()
@@ -109,9 +129,16 @@ def write(sbom_path, a, found, shared, sources):
         properties.append({"name": "transakcje:commit", "value": a.commit})
     if a.changed:
         properties.append({"name": "transakcje:work-tree", "value": "changed since the commit"})
-    library_components = []
+    library_components, refs = [], {}
     for linkage, group in (("static", found), ("dynamic", shared)):
         for c in group:
+            if linkage == "dynamic" and c.get("system") and libc:
+                entry = required(c, libc, a.deb_arch or c["arch"])
+                if entry["bom-ref"] not in refs.values():
+                    library_components.append(entry)
+                refs[id(c)] = entry["bom-ref"]
+                continue
+            refs[id(c)] = ref_of(c)
             library_components.append({
                 "type": "library",
                 "bom-ref": ref_of(c),
@@ -119,7 +146,6 @@ def write(sbom_path, a, found, shared, sources):
                 "name": c["name"],
                 "version": c["version"],
                 "purl": purl(c),
-                "cpe": cpe(c),
                 "licenses": [{"expression": c["licence"]}],
                 "scope": "required",
                 "properties": [
@@ -130,24 +156,23 @@ def write(sbom_path, a, found, shared, sources):
                      "value": "{} {}".format(c["code"], c["code_version"])},
                 ] + [{"name": "transakcje:linked-from", "value": path} for path in c["files"]],
             })
+            if cpe(c):
+                library_components[-1]["cpe"] = cpe(c)
     graph = link_dependencies(ref, found, link_references(a.map))
-    graph[ref] |= {ref_of(c) for c in shared}
+    graph[ref] |= {refs[id(c)] for c in shared}
     depends_on = [{"ref": r, "dependsOn": sorted(d)} for r, d in graph.items()]
-    depends_on += component_dependencies(shared)
+    depends_on += component_dependencies(shared, refs)
     tools = []
     linker = run(a.compiler, "-print-prog-name=ld").strip()
     linker = linker if os.path.isabs(linker) else shutil.which(linker)
     roles = [(os.path.realpath(a.compiler), "compiler"),
              (os.path.realpath(linker) if linker else None, "linker"),
              (headers(a.compiler), "C library headers")]
-    tarballs = sorted(source.tarball for source in sources.values())
-    known = owners([tool_path for tool_path, _ in roles if tool_path] + tarballs)
+    known = owners([tool_path for tool_path, _ in roles if tool_path])
     for tool_path, role in roles:
         entry = tool(tool_path, known[tool_path], role) if tool_path else None
         if entry is not None:
             tools.append(entry)
-    for tarball in tarballs:
-        tools.append(tool(tarball, known[tarball], "source whose notices give the licences"))
     bom = {
         "bomFormat": "CycloneDX",
         "specVersion": "1.6",
