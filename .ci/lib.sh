@@ -53,36 +53,13 @@ schemas() {
 check_sbom() {
   /usr/bin/python3 .ci/check-sbom "$(schemas)" "$@"
 }
-# check_members MAP SBOM: each linked member whose source's notice grants
-# other terms than the bulk of its library's, where the link takes it, has
-# those terms in its component's licence in the SBOM.
-check_members() {
-  /usr/bin/python3 - "$1" "$2" <<'PY'
-import json, re, sys
-terms = {}
-for c in json.load(open(sys.argv[2], encoding="utf-8"))["components"]:
-    terms.setdefault(c["name"], set()).update(
-        t[1:-1] if t.startswith("(") else t for t in c["licenses"][0]["expression"].split(" AND "))
-linked = set(re.findall(r"(?m)/(lib[^/ ]+\.a\([^)]+\))$",
-                        open(sys.argv[1], encoding="utf-8", errors="replace").read()))
-wrong = []
-for row in """\
-libstdc++.a(cp-demangle.o)|libstdc++|GPL-2.0-or-later WITH GCC-exception-2.0
-libgcc.a(addtf3.o)|libgcc|LGPL-2.1-or-later WITH GCC-exception-2.0
-libgcc.a(multf3.o)|libgcc|LGPL-2.1-or-later WITH GCC-exception-2.0
-libgcc.a(letf2.o)|libgcc|LGPL-2.1-or-later WITH GCC-exception-2.0
-libgcc.a(eqtf2.o)|libgcc|LGPL-2.1-or-later WITH GCC-exception-2.0
-libgcc.a(unordtf2.o)|libgcc|LGPL-2.1-or-later WITH GCC-exception-2.0
-libc.a(prof-freq.o)|glibc|BSD-3-Clause
-libc.a(filedoalloc.o)|glibc|BSD-3-Clause
-libc.a(wfiledoalloc.o)|glibc|BSD-3-Clause
-libssp.a(ssp.o)|libssp|GPL-3.0-or-later WITH GCC-exception-3.1 OR GPL-3.0-or-later WITH GCC-exception-2.0""".split("\n"):
-    member, name, term = row.split("|")
-    if member in linked and term not in terms.get(name, set()):
-        wrong.append("{} is linked, but {}'s licence lacks {}".format(member, name, term))
-if wrong:
-    sys.exit("ci: {}: {}".format(sys.argv[2], "; ".join(wrong)))
-PY
+# glibc_of PROGRAM: the oldest C library that PROGRAM runs with, the highest
+# version that its symbols ask for (packed relocations ask for 2.36).
+glibc_of() {
+  local said
+  said=$(LC_ALL=C readelf -VW "$1")
+  { grep -o 'Name: GLIBC_[0-9.]*[0-9]' <<<"$said" | sed 's/^Name: GLIBC_//'
+    if grep -q 'Name: GLIBC_ABI_DT_RELR ' <<<"$said"; then echo 2.36; fi; } | sort -V | tail -n 1
 }
 # check_copyright DEB SBOM: the copyright file that a minimal install, as
 # container images make it, keeps alone holds the text or place of each
@@ -102,8 +79,9 @@ check_copyright() {
 # check_deb DEB ARCH FILE-TYPE SBOM MAP: the package's architecture, files
 # (those its build's list names, and no other), section, maintainer and the
 # sources it was linked with, what `file` says of the program in it, the
-# SBOM beside it and in it, its copyright file as a minimal install keeps
-# it, and lintian.
+# SBOM beside it and in it, the C library it depends on, as the README's
+# platform line says it, its copyright file as a minimal install keeps it,
+# and lintian.
 check_deb() {
   local build
   build=$(dirname "$1")
@@ -121,7 +99,13 @@ check_deb() {
   dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member program)" >"$other/program"
   grep -q "$3" <<<"$(file "$other/program")" || fail "$1 does not hold a program of type $3"
   check_sbom "$4" "$other/program" "$5"
-  check_members "$5" "$4"
+  # It depends on the C library it needs, and the README says which that is.
+  glibc=$(glibc_of "$other/program")
+  [ -n "$glibc" ] || fail "$1: its program asks for no version of the C library"
+  [ "$(dpkg-deb -f "$1" Depends)" = "libc6 (>= $glibc)" ] ||
+    fail "$1 does not depend on libc6 (>= $glibc), which its program needs: $(dpkg-deb -f "$1" Depends)"
+  grep -F "\`$(basename "$1")\`" README.md | grep -qF "| glibc $glibc or later |" ||
+    fail "README.md's platform line of $(basename "$1") does not say that it needs glibc $glibc or later"
   dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member notices)" >"$other/NOTICES.txt"
   check_notices "$other/NOTICES.txt" "$4"
   dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member copyright)" >"$other/copyright"
@@ -167,7 +151,8 @@ check_rpm() {
   grep -qx '/usr/share/man\(/man1\)\?' <<<"$listing" && fail "$1 owns the manual's folders"
   [ "$(rpm -qlp --licensefiles "$1" | sort)" = "$(shipped "$build" RPM | grep '^share/licenses/' | sed 's|^|/usr/|' | sort)" ] ||
     fail "$1 does not mark its licence and notices as such"
-  grep -q '^bundled(glibc) = ' <<<"$(rpm -qp --provides "$1")" || fail "$1 provides no bundled(glibc)"
+  grep -q '^bundled(libstdc++) = ' <<<"$(rpm -qp --provides "$1")" || fail "$1 provides no bundled(libstdc++)"
+  grep -q '^libc\.so\.6(GLIBC_[0-9.]*)' <<<"$(rpm -qp --requires "$1")" || fail "$1 requires no libc.so.6 of a version"
   # The program's, its components', and the STL headers' notices'.
   [ "$(rpm -qp --qf '%{LICENSE}' "$1")" = "$(/usr/bin/python3 -c 'import json, sys
 terms = {t for c in json.load(open(sys.argv[1]))["components"]

@@ -66,11 +66,11 @@ step_clang_test() {
   ctest --test-dir build/clang-test --output-on-failure --no-tests=error -j 2
 }
 
-# Where no static program links: a dynamic PIE, hardened; its packages
-# and SBOM.
+# Where the C++ runtime cannot be linked in: a program linked wholly
+# dynamically, a PIE, hardened; its packages and SBOM.
 step_fallback() {
   said=$(CXX=$PWD/.ci/no-static-c++ cmake --workflow --preset run --fresh 2>&1 >/dev/null)
-  grep -q 'cannot link one; linking dynamically' <<<"$said" || fail "the fallback does not say it links dynamically: $said"
+  grep -q 'cannot link it in; linking dynamically' <<<"$said" || fail "the fallback does not say it links dynamically: $said"
   cmake --build build/release --target check-hardening release_files
   version=$(fact version build/release)
   maintainer=$(fact maintainer build/release)
@@ -81,19 +81,51 @@ step_fallback() {
   rpmlint -r build/release/rpmlintrc "build/release/transakcje-${version}-1.x86_64.rpm"
   check_sbom "build/release/transakcje-${version}-linux-x86_64.cdx.json" build/release/shipped/transakcje \
     build/release/transakcje.map
-  dynamic=$(/usr/bin/python3 -c 'import json, sys
+  dynamic=$(/usr/bin/python3 -c 'import json, re, sys
 for c in json.load(open(sys.argv[1]))["components"]:
     if {"name": "transakcje:linkage", "value": "dynamic"} in c["properties"]:
-        print(c["purl"].split("@")[0])' "build/release/transakcje-${version}-linux-x86_64.cdx.json" | sort)
+        print(re.split("[@?]", c["purl"])[0])' "build/release/transakcje-${version}-linux-x86_64.cdx.json" | sort)
   [ "$dynamic" = $'pkg:deb/debian/libc6\npkg:deb/debian/libgcc-s1\npkg:deb/debian/libstdc%2B%2B6' ] ||
     fail "the fallback's SBOM does not name the shared libraries it needs: $dynamic"
+}
+
+# A change to the program that calls more of the libraries (std::exp, a
+# std::thread where the toolchain has them, and on Linux inet_pton) still
+# makes every release file, on x86-64, i386 and Windows, and the notices
+# carry what the link's map shows: each file it took something from, its
+# package's copyright file, the text of each licence.
+step_licences() {
+  sed -i -e 's|^#include <algorithm>$|#include <algorithm>\n#include <cmath>\n#include <thread>\n#ifndef _WIN32\n#include <arpa/inet.h>\n#endif|' \
+    -e 's|^        loadPrices(cennik);$|&\n        volatile double p = std::exp(static_cast<double>(cennik[0]) / 1000.0);\n        static_cast<void>(p);\n#ifdef _GLIBCXX_HAS_GTHREADS\n        std::thread([] {}).join();\n#endif\n#ifndef _WIN32\n        unsigned char address[4];\n        static_cast<void>(inet_pton(AF_INET, "127.0.0.1", address));\n#endif|' src/main.cpp
+  grep -q 'std::exp' src/main.cpp || fail "src/main.cpp has no line to add the calls after"
+  git -c user.name=ci -c user.email=ci@transakcje.invalid commit --quiet -am "more calls"
+  for preset in release:package linux-i386:linux-i386 windows:windows; do
+    configure=${preset%%:*}
+    pack "$configure" "${preset#*:}"
+    dir=build/$configure
+    map=$(find "$dir" -maxdepth 1 -name 'transakcje*.map')
+    version=$(fact version "$dir")
+    sbom=$(find "$dir" -maxdepth 1 -name "transakcje-$version-*.cdx.json")
+    check_notices "$dir/NOTICES.txt" "$sbom"
+    # The archives and objects of the toolchain's that the map names, and
+    # the copyright file of each one's package.
+    sed -n -e 's|^\(/[^ (]*\.a\)(.*|\1|p' -e 's|^LOAD \(/.*\.o\)$|\1|p' "$map" | sort -u | while read -r file; do
+      normal=$(realpath -m -s "$file")
+      grep -q "^  Linked in from: .*$normal" "$dir/NOTICES.txt" || fail "$dir/NOTICES.txt does not name $normal, which the link took"
+      package=$(dpkg-query -S "$normal" 2>/dev/null | head -n 1 | cut -d: -f1)
+      [ -n "$package" ] || package=$(dpkg-query -S "${normal/#\/usr\/lib\//\/lib\/}" | head -n 1 | cut -d: -f1)
+      copyright=$(realpath "/usr/share/doc/$package/copyright")
+      grep -q "^[^ ].*: $copyright\$" "$dir/NOTICES.txt" || fail "$dir/NOTICES.txt lacks $copyright, of $package, which holds $normal"
+    done
+  done
+  [ -z "$(git status --porcelain --untracked-files=no)" ] || fail "the step changed the clone"
 }
 
 # The release build, hardened, in a Turkish locale: its packages, the
 # source release file and the SBOM, checked, and built again.
 step_release() {
   LC_ALL=tr_TR.UTF-8 cmake --workflow --preset package --fresh
-  grep -q '^TRANSAKCJE_STATIC:BOOL=ON$' build/release/CMakeCache.txt || fail "the release build is not static"
+  grep -q '^TRANSAKCJE_STATIC:BOOL=ON$' build/release/CMakeCache.txt || fail "the release build does not link the C++ runtime in"
   version=$(fact version build/release)
   # The release files are checked as a user rebuilds them: with the project's
   # own maintainer, whatever the environment says.
@@ -107,21 +139,8 @@ step_release() {
     fail "the manual page's .TH is not version $version of $man_date: ${man_page%%$'\n'*}"
   warnings=$(groff -man -ww -z <<<"$man_page" 2>&1)
   [ -z "$warnings" ] || fail "the built manual page: $warnings"
-  check_deb "build/release/transakcje_${version}_amd64.deb" amd64 'x86-64.*static-pie linked' "$sbom" \
+  check_deb "build/release/transakcje_${version}_amd64.deb" amd64 'x86-64.*dynamically linked' "$sbom" \
     build/release/transakcje.map
-  # One more linked member, whose source's notice grants terms in words that
-  # cmake/bundled.py does not know (resolv's inet_ntop.c, ISC's), stops the
-  # build, which names it.
-  sed '2a /usr/lib/x86_64-linux-gnu/libc.a(inet_ntop.o)\n                              CMakeFiles/transakcje.dir/src/main.cpp.o (inet_ntop)' \
-    build/release/transakcje.map >"$other/more.map"
-  if said=$(/usr/bin/python3 -B cmake/bundled.py --map "$other/more.map" --static --program build/release/shipped/transakcje \
-    --name transakcje --version "$version" --platform linux-x86_64 --date 0 --compiler "$(command -v g++)" \
-    --licence LICENSE --source src/main.cpp --notices "$other/more.txt" --sbom "$other/more.json" \
-    --cmake "$other/more.cmake" 2>&1); then
-    fail "the notices are made for a link with a member whose licence is not known"
-  fi
-  grep -qF "libc.a(inet_ntop.o): no licence that cmake/bundled.py knows in the notices of resolv/inet_ntop.c" <<<"$said" ||
-    fail "a member whose licence is not known stops the build, but not for that: $said"
   # A broken SBOM must fail the check, for what is wrong with it: a component
   # without a version, a wrong hash of the program, a time that is none.
   while IFS='|' read -r broken why; do
@@ -601,7 +620,6 @@ step_windows() {
   sbom=build/windows/transakcje-${version}-windows-x86_64.cdx.json
   cmp -s "$other/zip/$top/$(shipped build/windows ZIP sbom)" "$sbom" || fail "$zip holds another SBOM than the one beside it"
   check_sbom "$sbom" "$other/zip/$top/$(shipped build/windows ZIP program)" build/windows/transakcje.exe.map
-  check_members build/windows/transakcje.exe.map "$sbom"
   check_notices "$other/zip/$top/$(shipped build/windows ZIP notices)" "$sbom"
   msiextract -C "$other/msi-files" "$msi" >/dev/null
   [ "$(cd "$other/msi-files/transakcje" && find . ! -type d | sed 's|^\./||' | sort)" = "$(shipped build/windows MSI | sort)" ] ||
@@ -617,7 +635,7 @@ step_windows() {
 # DEB, built, tested under qemu in a Spanish locale, packed, checked, and built
 # again.
 step_linux() {
-  local deb=$1 row name rpm machine dir kind
+  local deb=$1 row name rpm machine dir
   row=$(cmake -P cmake/platforms.cmake | awk -v deb="$deb" '$4 == deb')
   [ -n "$row" ] || fail "cmake/platforms.cmake has no row for $deb"
   read -r name _ _ _ rpm machine <<<"$row"
@@ -625,9 +643,8 @@ step_linux() {
   dir=build/linux-$deb
   version=$(fact version "$dir")
   maintainer=$(fact maintainer "$dir")
-  if grep -q '^TRANSAKCJE_CAN_LINK_STATIC_PIE:INTERNAL=1$' "$dir/CMakeCache.txt"; then kind=static-pie; else kind=statically; fi
   cmake --build "$dir" --target check-hardening
-  check_deb "$dir/transakcje_${version}_$deb.deb" "$deb" "$machine.*$kind linked" \
+  check_deb "$dir/transakcje_${version}_$deb.deb" "$deb" "$machine.*dynamically linked" \
     "$dir/transakcje-${version}-linux-$name.cdx.json" "$dir/transakcje.map"
   check_rpm "$dir/transakcje-${version}-1.$rpm.rpm" "$rpm" "$dir/transakcje-${version}-linux-$name.cdx.json"
   check_tarball "$dir/transakcje-${version}-linux-$name.tar.gz" "$dir/shipped/transakcje" \

@@ -33,13 +33,14 @@ endwhile()
 # The libraries linked into the program, as the build read them from its
 # link (cmake/bundled.py): for the RPM, as Fedora asks of bundled libraries,
 # and its licence field, which covers all that the package holds; for the
-# .deb, the C library it needs.
+# .deb of a program that links the C++ runtime in, the C library it needs
+# (dpkg-shlibdeps finds what one linked wholly dynamically needs).
 if(EXISTS "${CPACK_TRANSAKCJE_BUNDLED}")
   include("${CPACK_TRANSAKCJE_BUNDLED}")
   if(CPACK_GENERATOR STREQUAL "RPM")
     set(CPACK_RPM_PACKAGE_PROVIDES "${TRANSAKCJE_BUNDLED_PROVIDES}")
     set(CPACK_RPM_PACKAGE_LICENSE "${TRANSAKCJE_BUNDLED_LICENCE}")
-  elseif(CPACK_GENERATOR STREQUAL "DEB" AND TRANSAKCJE_LIBC_DEPENDS)
+  elseif(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_TRANSAKCJE_STATIC AND TRANSAKCJE_LIBC_DEPENDS)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "${TRANSAKCJE_LIBC_DEPENDS}")
   endif()
 endif()

@@ -1,14 +1,14 @@
-"""What cmake/bundled.py's parts (cmake/linked/) read of a link map, of a
-source's notice, of a machine-readable copyright file and of Debian's names,
-on small fixtures: python3 -B tests/bundled_test.py (CTest runs it as
-bundled.py)."""
+"""What cmake/bundled.py's parts (cmake/linked/) read of a link map, of
+copyright files and of Debian's names, and where the notices find each
+licence's text, on small fixtures: python3 -B tests/bundled_test.py (CTest
+runs it as bundled.py)."""
 import os
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake"))
-from linked import common, link, sbom, sources  # noqa: E402
+from linked import common, licences, link, notices, sbom  # noqa: E402
 
 GCC = "/usr/lib/gcc/x86_64-linux-gnu/12"
 LIBC = "/usr/lib/x86_64-linux-gnu/libc.a"
@@ -124,61 +124,14 @@ class Names(unittest.TestCase):
     def test_debian_short_names_as_spdx(self):
         for name, spdx in [("GPL-3+", "GPL-3.0-or-later"), ("expat", "MIT"),
                            ("public domain", "LicenseRef-public-domain")]:
-            self.assertEqual(sources.spdx(name), spdx)
+            self.assertEqual(licences.spdx(name), spdx)
 
     def test_make_rule_with_escaped_spaces(self):
         self.assertEqual(common.dependencies("main.o: /my\\ src/a.cpp \\\n /usr/include/c++/12/new\n"),
                          ["/my src/a.cpp", "/usr/include/c++/12/new"])
 
 
-# What a source's notice grants, as its comment holds it: a row each of a
-# notice and the terms; "" for none known (which stops the build), None for
-# no notice.
-LGPL = """/* This library is free software; you can redistribute it and/or
-   modify it under the terms of the GNU Lesser General Public
-   License as published by the Free Software Foundation; either
-   version 2.1 of the License, or (at your option) any later version."""
-GPL = """ * This file is free software; you can redistribute it and/or modify
- * it under the terms of the GNU General Public License as published by
- * the Free Software Foundation; either version {}"""
-LINK = """   In addition to the permissions in the GNU {}General Public License, the
-   Free Software Foundation gives you unlimited permission to link the
-   compiled version of this file into combinations with other programs,
-   and to distribute those combinations without any restriction."""
-RLE = ("Under Section 7 of GPL version 3, you are granted additional\n"
-       "   permissions described in the GCC Runtime Library Exception, version 3.1.")
-BSD = """ * Redistribution and use in source and binary forms, with or without
- * modification, are permitted provided that the following conditions
- * are met:
- * {}
- * 4. Neither the name of the University nor the names of its contributors"""
-NOTICES = [
-        (LGPL, "LGPL-2.1-or-later"),
-        (GPL.format("3, or (at your option) any later\n version.") + "\n" + RLE,
-         "GPL-3.0-or-later WITH GCC-exception-3.1"),
-        (GPL.format("2 of the License, or\n (at your option) any later version.") + "\n" + LINK.format(""),
-         "GPL-2.0-or-later WITH GCC-exception-2.0"),
-        (LGPL + "\n\n" + LINK.format("Lesser "), "LGPL-2.1-or-later WITH GCC-exception-2.0"),
-        (GPL.format("3, or (at your option) any later\n version.") + "\n" + LINK.format("") + "\n" + RLE,
-         "(GPL-3.0-or-later WITH GCC-exception-3.1 OR GPL-3.0-or-later WITH GCC-exception-2.0)"),
-        (LGPL + "\n */\n/*\n" + BSD.format("1. Redistributions of source code must retain"),
-         "BSD-3-Clause AND LGPL-2.1-or-later"),
-        # GPL-2 alone, the BSD licence with its advertising clause, ISC's.
-        (GPL.format("2 of the License."), ""),
-        (BSD.format("3. All advertising materials mentioning features or use of this software"), ""),
-        ("Permission to use, copy, modify, and distribute this software for any\npurpose", ""),
-        ("/* Define a constant for the name of the standard C locale.  */", None)]
-
-
-class Notices(unittest.TestCase):
-    def test_terms_of_each_notice(self):
-        for notice, terms in NOTICES:
-            with self.subTest(notice=notice):
-                self.assertEqual(sources.notice_terms(notice), terms)
-
-
-# A machine-readable copyright file: the stanza that covers a source is the
-# last whose Files match it; a source of no known name falls to Files: *.
+# A machine-readable copyright file, as MinGW-w64's is.
 COPYRIGHT = """Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 
 Files: *
@@ -191,7 +144,7 @@ License: public-domain
 
 Files: crt/odd.c
 Copyright: C
-License: BSD-3-clause
+License: BSD-3-clause or ISC
 
 License: BSD-3-clause
  The BSD text.
@@ -201,16 +154,46 @@ License: ISC
 """
 
 
-class Copyright(unittest.TestCase):
-    def test_cut_to_the_stanzas_of_the_sources_and_their_licences(self):
-        text, names = sources.cut_copyright(COPYRIGHT, {"crt/odd.c", "crt/main.c"})
-        self.assertEqual(names, ["BSD-3-clause", "public-domain"])
-        self.assertEqual(text, COPYRIGHT.split("\n\n")[0] + "\n\n" + "\n\n".join(
-            COPYRIGHT.split("\n\n")[2:5]) + "\n")
+class Licences(unittest.TestCase):
+    def test_every_stanza_of_a_machine_readable_file(self):
+        self.assertEqual(licences.dep5_expression(COPYRIGHT),
+                         "(BSD-3-Clause OR ISC) AND LicenseRef-public-domain AND ZPL-2.1")
+        self.assertEqual(licences.dep5_licence_stanzas(COPYRIGHT), {"BSD-3-clause", "ISC"})
 
-    def test_a_source_of_no_known_name_falls_to_the_first_stanza(self):
-        _, names = sources.cut_copyright(COPYRIGHT, {None})
-        self.assertEqual(names, ["ZPL-2.1"])
+    def test_each_named_text_once_and_only_those_there_are(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ("GPL-3", "LGPL-2.1"):
+                open(os.path.join(folder, name), "w", encoding="utf-8").close()
+            os.symlink("GPL-3", os.path.join(folder, "GPL"))
+            text = "in `{0}/LGPL-2.1'.\nSee {0}/GPL.\nor {0}/GPL-3, and {0}/GFDL-1.2.".format(folder)
+            found = licences.named_texts(text, folder)
+        self.assertEqual(found, [folder + "/LGPL-2.1", folder + "/GPL"])
+
+    def test_every_term_has_a_place_and_each_text_comes_once(self):
+        gcc = "GCC RUNTIME LIBRARY EXCEPTION\nVersion 3.1\n...requirements of the license of GCC.\n"
+        found = [
+            {"name": "libgcc", "bare": "libgcc-12-dev", "licence": "GPL-3.0-or-later WITH GCC-exception-3.1",
+             "copyright": gcc + "/usr/share/common-licenses/GPL-3\n"},
+            {"name": "libstdc++", "bare": "libstdc++-12-dev",
+             "licence": "GPL-3.0-or-later WITH GCC-exception-3.1 AND HPND-sell-variant",
+             "copyright": gcc + "/usr/share/common-licenses/GPL-3\n"},
+            {"name": "mingw-w64-crt", "bare": "mingw-w64-x86-64-dev",
+             "licence": licences.dep5_expression(COPYRIGHT), "copyright": COPYRIGHT},
+            {"name": "odd", "bare": "odd", "licence": "LicenseRef-odd-copyright", "copyright": "A."},
+        ]
+        rows, paths = notices.where_texts(found, {"Copyright (c) 1994 HP\n\nPermission": ["h"]})
+        where = {licence: place for licence, _, place in rows}
+        self.assertEqual(where, {
+            "BSD-3-Clause": "in the copyright file of mingw-w64-crt above",
+            "GCC-exception-3.1": "in the copyright file of libgcc above",
+            "GPL-3.0-or-later": "below, from /usr/share/common-licenses/GPL-3",
+            "HPND-sell-variant": "in the headers' permission notices above",
+            "ISC": "in the copyright file of mingw-w64-crt above",
+            "LicenseRef-odd-copyright": "in the copyright file of odd above",
+            "LicenseRef-public-domain": "in the copyright file of mingw-w64-crt above",
+            "ZPL-2.1": "in the copyright file of mingw-w64-crt above",
+        })
+        self.assertEqual(paths.count("/usr/share/common-licenses/GPL-3"), 1)
 
 
 if __name__ == "__main__":

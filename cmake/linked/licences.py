@@ -18,8 +18,6 @@ COMMON_LICENCES = {
     "GPL-3.0-or-later": "/usr/share/common-licenses/GPL-3",
     "GPL-2.0-or-later": "/usr/share/common-licenses/GPL-2",
 }
-# A copyright file that sends its reader to one of the system's licences.
-NAMED = re.compile(r"/usr/share/common-licenses/([A-Za-z0-9.+-]*[A-Za-z0-9+])")
 # The STL headers' permission notices (Hewlett-Packard's, Silicon Graphics'):
 # SPDX's name and the Debian copyright file's.
 HEADER_LICENCE = ("HPND-sell-variant", "HPND-sell-variant")
@@ -31,11 +29,14 @@ def spdx(name):
 
 
 def dep5_expression(text):
-    """All the licences of a machine-readable copyright file, every stanza's,
-    as one SPDX expression: what a library under it may hold."""
+    """The licences of every Files stanza of a machine-readable copyright
+    file as one SPDX expression: what a library under it may hold."""
     terms = set()
-    for field in re.findall(r"(?m)^License:[ \t]*(\S.*)$", text):
-        for part in re.split(r"\s+and\s+|,\s*", field.strip()):
+    for stanza in re.split(r"\n\s*\n", text):
+        m = re.search(r"(?m)^License:[ \t]*(\S.*)$", stanza)
+        if not stanza.startswith("Files:") or not m:
+            continue
+        for part in re.split(r"\s+and\s+|,\s*", m.group(1).strip()):
             names = [spdx(n) for n in re.split(r"\s+or\s+", part) if n]
             if names:
                 terms.add(names[0] if len(names) == 1 else "(" + " OR ".join(names) + ")")
@@ -47,12 +48,12 @@ def terms_of(expression):
     return sorted({w for w in re.split(r"\s+(?:AND|OR|WITH)\s+|[()\s]", expression) if w})
 
 
-def named_texts(copyright_text):
+def named_texts(copyright_text, folder="/usr/share/common-licenses"):
     """The system's licence texts that a copyright file names: their paths,
     each text once, however it is named."""
     paths, seen = [], set()
-    for name in NAMED.findall(copyright_text):
-        path = "/usr/share/common-licenses/" + name
+    for name in re.findall(re.escape(folder) + r"/([A-Za-z0-9.+-]*[A-Za-z0-9+])", copyright_text):
+        path = folder + "/" + name
         real = os.path.realpath(path)
         if os.path.isfile(real) and real not in seen:
             seen.add(real)

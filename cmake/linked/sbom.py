@@ -96,18 +96,19 @@ def headers(compiler):
 
 def required(c, libc, arch):
     """The C library as the program requires it of the system it runs on:
-    any build of Debian's libc6 from version libc on."""
+    any build of Debian's libc6 from version libc on, as a range in vers's
+    form (CycloneDX 1.6 has no field of its own for one)."""
     return {
         "type": "library",
         "bom-ref": "pkg:deb/debian/libc6?arch=" + encoded(arch),
         "supplier": SUPPLIER,
         "name": c["name"],
-        "isExternal": True,
-        "versionRange": "vers:deb/>=" + libc,
+        "description": "the system's C library, {} or later".format(libc),
         "purl": "pkg:deb/debian/libc6?arch=" + encoded(arch),
         "licenses": [{"expression": c["licence"]}],
         "scope": "required",
-        "properties": [{"name": "transakcje:linkage", "value": "dynamic"}] +
+        "properties": [{"name": "transakcje:linkage", "value": "dynamic"},
+                       {"name": "transakcje:version-range", "value": "vers:deb/>=" + libc}] +
         [{"name": "transakcje:built-with", "value": "{} {}".format(c["package"], c["version"])}] +
         [{"name": "transakcje:linked-from", "value": path} for path in c["files"]],
     }
