@@ -1,5 +1,5 @@
 # How the program is compiled and linked (GCC or Clang, with GNU ld or a
-# linker that takes its options), as an interface library that the program,
+# linker that takes its options), as interface libraries that the program,
 # its test builds and the benchmark's floor link to.
 #
 #   transakcje_build_flags hardening: position independent code, stack
@@ -14,7 +14,7 @@
 #                          build path or link time in the files (the
 #                          compiler's name, in .comment, is taken out of the
 #                          Linux program after the link, in CMakeLists.txt).
-#                          The runtime's link, where it is chosen.
+#   transakcje_runtime_link  the C++ runtime's link, where it is chosen.
 #   TRANSAKCJE_STATIC      link the C++ runtime into the program, as the
 #                          release presets ask (off by default, as
 #                          distributions link): on Linux libstdc++ and libgcc,
@@ -35,6 +35,9 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
 endif()
 
 add_library(transakcje_build_flags INTERFACE)
+# The C++ runtime linked in, for the program and the bench's floor: apart,
+# as g++ would link a wholly static build's C library dynamically after it.
+add_library(transakcje_runtime_link INTERFACE)
 set(transakcje_probe "#include <iostream>\nint main() { std::cout << 1 << std::endl; }\n")
 
 # What a wholly static link takes: a static PIE on ELF where the C library
@@ -47,7 +50,7 @@ if(WIN32)
   set(CMAKE_REQUIRED_LINK_OPTIONS ${transakcje_static_link})
   check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC)
   set(TRANSAKCJE_STATIC_PIE OFF)
-  set(transakcje_runtime_link ${transakcje_static_link})
+  set(transakcje_runtime_options ${transakcje_static_link})
   set(TRANSAKCJE_CAN_LINK_RUNTIME ${TRANSAKCJE_CAN_LINK_STATIC})
 else()
   set(CMAKE_REQUIRED_FLAGS -fPIE)
@@ -65,9 +68,9 @@ else()
     check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC)
   endif()
   set(TRANSAKCJE_STATIC_PIE ${TRANSAKCJE_CAN_LINK_STATIC_PIE})
-  set(transakcje_runtime_link -static-libstdc++ -static-libgcc)
+  set(transakcje_runtime_options -static-libstdc++ -static-libgcc)
   set(CMAKE_REQUIRED_FLAGS -fPIE)
-  set(CMAKE_REQUIRED_LINK_OPTIONS -pie ${transakcje_runtime_link})
+  set(CMAKE_REQUIRED_LINK_OPTIONS -pie ${transakcje_runtime_options})
   check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_RUNTIME)
   unset(CMAKE_REQUIRED_FLAGS)
 endif()
@@ -138,7 +141,7 @@ if(WIN32)
   # The compiler's name and version in each object the build compiles.
   target_compile_options(transakcje_build_flags INTERFACE -fno-ident)
   if(TRANSAKCJE_STATIC)
-    target_link_options(transakcje_build_flags INTERFACE ${transakcje_runtime_link})
+    target_link_options(transakcje_runtime_link INTERFACE ${transakcje_runtime_options})
   endif()
   return()
 endif()
@@ -170,7 +173,7 @@ set(CMAKE_REQUIRED_QUIET ON)
 set(CMAKE_REQUIRED_FLAGS -fPIE)
 set(link_mode -pie)
 if(TRANSAKCJE_STATIC)
-  list(APPEND link_mode ${transakcje_runtime_link})
+  list(APPEND link_mode ${transakcje_runtime_options})
 endif()
 foreach(flag IN ITEMS -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
   string(MAKE_C_IDENTIFIER "TRANSAKCJE_LINKS${flag}" links)
@@ -191,7 +194,7 @@ if(TRANSAKCJE_LINKS_Wl__z_pack_relative_relocs AND NOT TRANSAKCJE_STATIC)
 endif()
 
 if(TRANSAKCJE_STATIC)
-  target_link_options(transakcje_build_flags INTERFACE ${transakcje_runtime_link})
+  target_link_options(transakcje_runtime_link INTERFACE ${transakcje_runtime_options})
 endif()
 # The program is a PIE: CMAKE_POSITION_INDEPENDENT_CODE has CMake add -fPIE
 # and -pie to the targets defined after this.
