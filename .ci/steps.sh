@@ -495,6 +495,10 @@ EOF
     (cd "$distro/rpm/files" && rpm2cpio "$f" | cpio -idm --quiet)
   done
   debug_info_of "$distro/rpm/files/usr/bin/transakcje" "$distro/rpm/files/usr/lib/debug/usr/bin/transakcje-${version}-1.x86_64.debug"
+  # find-debuginfo ships the sources that the debugging information names by
+  # their paths in the build, for a debugger to show.
+  grep -Eqx '/usr/src/debug/[^/]+/src/main\.cpp' <<<"$(rpm -qlp "$debuginfo")" ||
+    fail "$debuginfo holds no src/main.cpp under /usr/src/debug: $(rpm -qlp "$debuginfo")"
   cat cmake/rpmlintrc tests/packaging/rpmlintrc >"$distro/rpmlintrc"
   rpmlint -r "$distro/rpmlintrc" "$rpm_built" "$debuginfo" "$distro/rpm/SRPMS/transakcje-${version}-1.src.rpm"
   # Fedora sets the level as -Wp,-D_FORTIFY_SOURCE=2, which Debian's rpm
