@@ -94,6 +94,8 @@ for c in json.load(open(sys.argv[1]))["components"]:
 step_release() {
   LC_ALL=tr_TR.UTF-8 cmake --workflow --preset package --fresh
   grep -q '^TRANSAKCJE_STATIC:BOOL=ON$' build/release/CMakeCache.txt || fail "the release build is not static"
+  grep -q '^TRANSAKCJE_REPRODUCIBLE_PATHS:BOOL=ON$' build/release/CMakeCache.txt ||
+    fail "the release build keeps the build's paths in what it compiles"
   version=$(fact version build/release)
   # The release files are checked as a user rebuilds them: with the project's
   # own maintainer, whatever the environment says.

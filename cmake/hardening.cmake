@@ -10,10 +10,11 @@
 #                          protection; on Windows ASLR and DEP.  Size:
 #                          unused sections dropped and relative relocations
 #                          packed where the linker can.  Reproducibility: no
-#                          build path or link time in the files (the
-#                          compiler's name, in .comment, is taken out of the
-#                          Linux program after the link, in CMakeLists.txt).
-#                          The static link, where it is chosen.
+#                          link time in the files, nor, where asked, build
+#                          path (the compiler's name, in .comment, is taken
+#                          out of the Linux program after the link, in
+#                          CMakeLists.txt).  The static link, where it is
+#                          chosen.
 #   TRANSAKCJE_STATIC      link statically, as the release presets ask (off
 #                          by default, as distributions link): a static PIE
 #                          where the C library has one (rcrt1.o), else a
@@ -22,6 +23,12 @@
 #                          static exe on Windows.  Where the toolchain cannot,
 #                          the configure says so and the program is a
 #                          dynamic PIE.
+#   TRANSAKCJE_REPRODUCIBLE_PATHS
+#                          the source and build folders' paths left out of
+#                          the compiled files, as the release presets ask,
+#                          so that any folder builds the same bytes (off by
+#                          default: a debugger, and a distribution's debug
+#                          package, find the sources by those paths).
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckPIESupported)
@@ -79,12 +86,15 @@ elseif(TRANSAKCJE_STATIC AND NOT WIN32 AND NOT TRANSAKCJE_STATIC_PIE)
     "linking a plain static program, which is not position independent")
 endif()
 
-# No build folder in the files, so that two checkouts build the same bytes.
-check_cxx_compiler_flag(-ffile-prefix-map=a=b TRANSAKCJE_HAS_FILE_PREFIX_MAP)
-if(TRANSAKCJE_HAS_FILE_PREFIX_MAP)
-  target_compile_options(transakcje_build_flags INTERFACE
-    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
-    -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+option(TRANSAKCJE_REPRODUCIBLE_PATHS
+  "Leave the source and build folders' paths out of the compiled files, as the release presets do" OFF)
+if(TRANSAKCJE_REPRODUCIBLE_PATHS)
+  check_cxx_compiler_flag(-ffile-prefix-map=a=b TRANSAKCJE_HAS_FILE_PREFIX_MAP)
+  if(TRANSAKCJE_HAS_FILE_PREFIX_MAP)
+    target_compile_options(transakcje_build_flags INTERFACE
+      -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+      -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+  endif()
 endif()
 
 target_compile_options(transakcje_build_flags INTERFACE -fstack-protector-strong)
