@@ -447,7 +447,6 @@ step_distributions() {
   dbgsym=$distro/deb/transakcje-dbgsym_${version}-1_amd64.deb
   [ "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)" = "$(sort <<EOF
 ./usr/bin/transakcje
-./usr/share/doc/transakcje/LICENSE
 ./usr/share/doc/transakcje/README.md.gz
 ./usr/share/doc/transakcje/changelog.Debian.gz
 ./usr/share/doc/transakcje/copyright
@@ -467,7 +466,7 @@ EOF
   dpkg-deb -x "$dbgsym" "$distro/deb/files"
   debug_info_of "$distro/deb/files/usr/bin/transakcje" "$(find "$distro/deb/files/usr/lib/debug/.build-id" -name '*.debug')"
   # The fixture's changelog is that of a first upload, which closes no bug here.
-  lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb" "$dbgsym"
+  lintian --fail-on error,warning,info --display-info --suppress-tags initial-upload-closes-no-bugs "$deb" "$dbgsym"
 
   # rpmbuild -ta reads transakcje.spec from the archive; Debian's rpm lacks Fedora's
   # CMake macros and enables no debuginfo of its own.
