@@ -126,6 +126,8 @@ step_licences() {
 step_release() {
   LC_ALL=tr_TR.UTF-8 cmake --workflow --preset package --fresh
   grep -q '^TRANSAKCJE_STATIC:BOOL=ON$' build/release/CMakeCache.txt || fail "the release build does not link the C++ runtime in"
+  grep -q '^TRANSAKCJE_REPRODUCIBLE_PATHS:BOOL=ON$' build/release/CMakeCache.txt ||
+    fail "the release build keeps the build's paths in what it compiles"
   version=$(fact version build/release)
   # The release files are checked as a user rebuilds them: with the project's
   # own maintainer, whatever the environment says.
@@ -464,7 +466,6 @@ step_distributions() {
   dbgsym=$distro/deb/transakcje-dbgsym_${version}-1_amd64.deb
   [ "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)" = "$(sort <<EOF
 ./usr/bin/transakcje
-./usr/share/doc/transakcje/LICENSE
 ./usr/share/doc/transakcje/README.md.gz
 ./usr/share/doc/transakcje/changelog.Debian.gz
 ./usr/share/doc/transakcje/copyright
@@ -484,7 +485,7 @@ EOF
   dpkg-deb -x "$dbgsym" "$distro/deb/files"
   debug_info_of "$distro/deb/files/usr/bin/transakcje" "$(find "$distro/deb/files/usr/lib/debug/.build-id" -name '*.debug')"
   # The fixture's changelog is that of a first upload, which closes no bug here.
-  lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb" "$dbgsym"
+  lintian --fail-on error,warning,info --display-info --suppress-tags initial-upload-closes-no-bugs "$deb" "$dbgsym"
 
   # rpmbuild -ta reads transakcje.spec from the archive; Debian's rpm lacks Fedora's
   # CMake macros and enables no debuginfo of its own.
@@ -514,6 +515,10 @@ EOF
     (cd "$distro/rpm/files" && rpm2cpio "$f" | cpio -idm --quiet)
   done
   debug_info_of "$distro/rpm/files/usr/bin/transakcje" "$distro/rpm/files/usr/lib/debug/usr/bin/transakcje-${version}-1.x86_64.debug"
+  # find-debuginfo ships the sources that the debugging information names by
+  # their paths in the build, for a debugger to show.
+  grep -Eqx '/usr/src/debug/[^/]+/src/main\.cpp' <<<"$(rpm -qlp "$debuginfo")" ||
+    fail "$debuginfo holds no src/main.cpp under /usr/src/debug: $(rpm -qlp "$debuginfo")"
   cat cmake/rpmlintrc tests/packaging/rpmlintrc >"$distro/rpmlintrc"
   rpmlint -r "$distro/rpmlintrc" "$rpm_built" "$debuginfo" "$distro/rpm/SRPMS/transakcje-${version}-1.src.rpm"
   # Fedora sets the level as -Wp,-D_FORTIFY_SOURCE=2, which Debian's rpm

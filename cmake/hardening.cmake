@@ -10,10 +10,11 @@
 #                          protection; on Windows ASLR and DEP.  Size:
 #                          unused sections dropped and, but for a release
 #                          program on Linux, relative relocations packed
-#                          where the linker can.  Reproducibility: no
-#                          build path or link time in the files (the
-#                          compiler's name, in .comment, is taken out of the
-#                          Linux program after the link, in CMakeLists.txt).
+#                          where the linker can.  Reproducibility: no link
+#                          time in the files, nor, where asked, build path
+#                          (the compiler's name, in .comment, is taken out of
+#                          the Linux program after the link, in
+#                          CMakeLists.txt).
 #   transakcje_runtime_link  the C++ runtime's link, where it is chosen.
 #   TRANSAKCJE_STATIC      link the C++ runtime into the program, as the
 #                          release presets ask (off by default, as
@@ -26,6 +27,12 @@
 #   TRANSAKCJE_STATIC_PIE  what a wholly static link takes: a static PIE
 #                          where the C library has one (rcrt1.o), else a
 #                          plain static program; for the faults build.
+#   TRANSAKCJE_REPRODUCIBLE_PATHS
+#                          the source and build folders' paths left out of
+#                          the compiled files, as the release presets ask,
+#                          so that any folder builds the same bytes (off by
+#                          default: a debugger, and a distribution's debug
+#                          package, find the sources by those paths).
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckPIESupported)
@@ -95,12 +102,15 @@ else()
   set(TRANSAKCJE_STATIC_PROGRAM OFF)
 endif()
 
-# No build folder in the files, so that two checkouts build the same bytes.
-check_cxx_compiler_flag(-ffile-prefix-map=a=b TRANSAKCJE_HAS_FILE_PREFIX_MAP)
-if(TRANSAKCJE_HAS_FILE_PREFIX_MAP)
-  target_compile_options(transakcje_build_flags INTERFACE
-    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
-    -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+option(TRANSAKCJE_REPRODUCIBLE_PATHS
+  "Leave the source and build folders' paths out of the compiled files, as the release presets do" OFF)
+if(TRANSAKCJE_REPRODUCIBLE_PATHS)
+  check_cxx_compiler_flag(-ffile-prefix-map=a=b TRANSAKCJE_HAS_FILE_PREFIX_MAP)
+  if(TRANSAKCJE_HAS_FILE_PREFIX_MAP)
+    target_compile_options(transakcje_build_flags INTERFACE
+      -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+      -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+  endif()
 endif()
 
 target_compile_options(transakcje_build_flags INTERFACE -fstack-protector-strong)
