@@ -164,7 +164,8 @@ EOF
   check_rpm "$rpm_file" x86_64 "$sbom"
   rpm_root=$other/rpm-root
   rpm --root "$rpm_root" --initdb
-  rpm --root "$rpm_root" -i --excludedocs "$rpm_file" 2>/dev/null
+  # The root holds no C library for it to require.
+  rpm --root "$rpm_root" -i --nodeps --excludedocs "$rpm_file" 2>/dev/null
   program=$rpm_root/usr/$(shipped build/release RPM program)
   [ "$(cd examples && "$program" | head -n 1)" = 2005-01-01 ] || fail "the installed rpm does not run"
   [ -e "$rpm_root/usr/$(shipped build/release RPM licence)" ] || fail "rpm --excludedocs installs no licence"

@@ -207,9 +207,19 @@ def needed(readelf, program, compiler):
     """The shared libraries that a dynamic program needs, by the package that
     holds each: {package: [path, ...]}."""
     libraries = {}
+    # The dynamic loader, where the compiler does not find it (mips64el's, in
+    # lib64): at its own path, or there in the cross toolchain's folder.
+    interpreter = re.search(r"program interpreter: (/[^]]+)\]", run(readelf, "-lW", program))
+    loaders = []
+    if interpreter:
+        triplet = run(compiler, "-dumpmachine").strip()
+        loaders = [interpreter.group(1), "/usr/" + triplet + interpreter.group(1)]
     for soname in re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]",
                              run(readelf, "-d", program)):
         path = run(compiler, "-print-file-name=" + soname).strip()
+        if not os.path.isabs(path):
+            path = next((p for p in loaders if os.path.basename(p) == soname and
+                         os.path.exists(p)), path)
         package = owner(os.path.realpath(path)) if os.path.isabs(path) else None
         if package is None:
             fail("the program needs {}, which no package owns here".format(soname))
