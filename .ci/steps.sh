@@ -694,9 +694,28 @@ step_commit() {
     grep -q "has changes that commit" <<<"$(tr -s ' \n' ' ' <<<"$said")" ||
       fail "CPack refuses a changed work tree, but says: $said"
     git checkout --quiet src/main.cpp
+    # The tree is the commit's again, but the release files still hold the
+    # changed program.
+    if said=$(cpack --preset package 2>&1); then fail "CPack packs release files of changes since undone"; fi
+    grep -q "were made from changes that commit" <<<"$(tr -s ' \n' ' ' <<<"$said")" ||
+      fail "CPack refuses release files of changes since undone, but says: $said"
     commit --allow-empty -m "not built"
     if said=$(cpack --preset package 2>&1); then fail "CPack packs a build of a commit the work tree has left"; fi
     grep -q "build again before packing" <<<"$(tr -s ' \n' ' ' <<<"$said")" ||
       fail "CPack refuses a commit not built, but says: $said"
+    # The program built again, and its release files not.
+    cmake --build --preset release >/dev/null
+    if said=$(cpack --preset package 2>&1); then fail "CPack packs release files older than the program"; fi
+    grep -q "is older than .*make the release files again" <<<"$(tr -s ' \n' ' ' <<<"$said")" ||
+      fail "CPack refuses release files older than the program, but says: $said"
+    cmake --build --preset release --target all release_files >/dev/null
+    cpack --preset package >/dev/null || fail "CPack refuses release files made again"
+    # The source folder packed from a build that made no release files, as
+    # it is, without the build's files.
+    cmake --preset release -B build/source -DBUILD_TESTING=OFF >/dev/null
+    cmake --build build/source --target package_source >/dev/null || fail "package_source fails where no release files are made"
+    listing=$(tar -tzf "build/source/transakcje-${version}-Source.tar.gz")
+    grep -q '/src/main\.cpp$' <<<"$listing" || fail "package_source packs no src/main.cpp"
+    ! grep -q -e '/bin/' -e '/share/' <<<"$listing" || fail "package_source packs the build's files: $(grep -e /bin/ -e /share/ <<<"$listing")"
   )
 }

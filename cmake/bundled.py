@@ -104,7 +104,7 @@ def main():
                   [re.sub(r"(?m)^  ", "", line) for line in source_offer(c, a)] for c in found]
         deb_copyright(a.deb_copyright_base, found, notices, offers, libc, a.deb_copyright)
     linked.sbom.write(a.sbom, a, found, shared, libc)
-    linked.fields.write(a.cmake, found, libc)
+    linked.fields.write(a.cmake, found, libc, a.changed)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,11 @@
 # the tools that CPack and its scripts run speak the C locale.
 set(ENV{SOURCE_DATE_EPOCH} "${CPACK_TRANSAKCJE_SOURCE_DATE}")
 set(ENV{LC_ALL} C)
+# package_source packs the source folder as it is, and nothing of the build.
+if(CPACK_SOURCE_INSTALLED_DIRECTORIES AND NOT CPACK_INSTALL_CMAKE_PROJECTS)
+  set(CPACK_PRE_BUILD_SCRIPTS "")
+  return()
+endif()
 # The packages name the commit that the build was made from: a work tree
 # that has moved on since, or has changes of its own, is refused.  The
 # optional lock of git status would rewrite the index of someone else's clone.
@@ -30,6 +35,15 @@ while(files)
       "`cmake --build BUILD --target release_files` (the package and platform workflows do it)")
   endif()
 endwhile()
+# Release files made before the program was last linked do not hold it.
+file(TIMESTAMP "${CPACK_TRANSAKCJE_PROGRAM}" linked "%s" UTC)
+foreach(file IN LISTS CPACK_TRANSAKCJE_RELEASE_FILES)
+  file(TIMESTAMP "${file}" made "%s" UTC)
+  if(made LESS linked)
+    message(FATAL_ERROR "transakcje: ${file} is older than ${CPACK_TRANSAKCJE_PROGRAM}: make the "
+      "release files again (`cmake --build BUILD --target release_files`) before packing")
+  endif()
+endforeach()
 # The libraries linked into the program, as the build read them from its
 # link (cmake/bundled.py): for the RPM, as Fedora asks of bundled libraries,
 # and its licence field, which covers all that the package holds; for the
@@ -37,6 +51,13 @@ endwhile()
 # (dpkg-shlibdeps finds what one linked wholly dynamically needs).
 if(EXISTS "${CPACK_TRANSAKCJE_BUNDLED}")
   include("${CPACK_TRANSAKCJE_BUNDLED}")
+  # Changes since undone leave the tree as the commit has it, but the
+  # release files still hold their program and say so.
+  if(TRANSAKCJE_RELEASE_FILES_OF_CHANGES)
+    message(FATAL_ERROR "transakcje: the release files were made from changes that commit "
+      "${CPACK_TRANSAKCJE_COMMIT} does not hold; make them again "
+      "(`cmake --build BUILD --target release_files`) before packing")
+  endif()
   if(CPACK_GENERATOR STREQUAL "RPM")
     set(CPACK_RPM_PACKAGE_PROVIDES "${TRANSAKCJE_BUNDLED_PROVIDES}")
     set(CPACK_RPM_PACKAGE_LICENSE "${TRANSAKCJE_BUNDLED_LICENCE}")

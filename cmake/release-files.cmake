@@ -13,6 +13,8 @@ add_custom_command(OUTPUT ${shipped}
   DEPENDS transakcje
   VERBATIM)
 add_custom_target(shipped DEPENDS ${shipped})
+# What CPack checks is not older than the program it packs.
+set(CPACK_TRANSAKCJE_RELEASE_FILES ${shipped})
 # The release files are made on request, by the package and platform
 # workflows (`release_files`), not by every build.
 add_custom_target(release_files)
@@ -90,6 +92,7 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
   add_custom_target(bundled DEPENDS ${TRANSAKCJE_SBOM} ${notices})
   add_dependencies(release_files bundled)
   set(bundled_files ${notices} ${TRANSAKCJE_SBOM})
+  list(APPEND CPACK_TRANSAKCJE_RELEASE_FILES ${bundled_files} ${debian_copyright})
 elseif(NOT TRANSAKCJE_SANITIZE)
   message(WARNING "transakcje: no dpkg-query or python3: the packages will not name the "
     "libraries linked into the program, nor carry their notices and an SBOM")

@@ -4,9 +4,10 @@ RPM Provides: bundled(...) list and the licence of all the program holds."""
 from linked.common import upstream
 
 
-def write(cmake_path, found, libc):
+def write(cmake_path, found, libc, changed):
     """Writes the fields of the components found, for a program that needs
-    the C library libc or later (None: one that needs none).  The C
+    the C library libc or later (None: one that needs none), built from a
+    work tree with changes (changed) or not.  The C
     library's start files, which every program links, are not what
     Static-Built-Using and bundled() are for."""
     bundled = [c for c in found if not c.get("system")]
@@ -23,3 +24,5 @@ def write(cmake_path, found, libc):
         f.write('set(TRANSAKCJE_BUNDLED_LICENCE "{}")\n'.format(" AND ".join(licences)))
         if libc:
             f.write('set(TRANSAKCJE_LIBC_DEPENDS "libc6 (>= {})")\n'.format(libc))
+        if changed:
+            f.write("set(TRANSAKCJE_RELEASE_FILES_OF_CHANGES ON)\n")
