@@ -520,7 +520,7 @@ EOF
   # their paths in the build, for a debugger to show.
   grep -Eqx '/usr/src/debug/[^/]+/src/main\.cpp' <<<"$(rpm -qlp "$debuginfo")" ||
     fail "$debuginfo holds no src/main.cpp under /usr/src/debug: $(rpm -qlp "$debuginfo")"
-  cat cmake/rpmlintrc tests/packaging/rpmlintrc >"$distro/rpmlintrc"
+  cat cmake/release/rpmlintrc tests/packaging/rpmlintrc >"$distro/rpmlintrc"
   rpmlint -r "$distro/rpmlintrc" "$rpm_built" "$debuginfo" "$distro/rpm/SRPMS/transakcje-${version}-1.src.rpm"
   # Fedora sets the level as -Wp,-D_FORTIFY_SOURCE=2, which Debian's rpm
   # does not: that builder's level stands too, quietly.

@@ -65,7 +65,7 @@ add_test(NAME windows.version-resource
 # Wine, in a prefix of its own.
 if(TRANSAKCJE_MSI AND TRANSAKCJE_MSI_EARLIER)
   find_program(TRANSAKCJE_BASH bash REQUIRED)
-  # The files the installer was made from (cmake/make-msi.cmake).
+  # The files the installer was made from (cmake/release/make-msi.cmake).
   get_filename_component(msi_name ${TRANSAKCJE_MSI} NAME)
   file(RELATIVE_PATH earlier ${CMAKE_BINARY_DIR} ${TRANSAKCJE_MSI_EARLIER})
   add_test(NAME windows.installer

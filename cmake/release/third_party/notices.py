@@ -5,10 +5,10 @@ import os
 import re
 import textwrap
 
-from linked.common import dependencies, run, upstream
-from linked.licences import (COMMON_LICENCES, GCC_EXCEPTION, HEADER_LICENCE, dep5_licence_stanzas,
-                             named_texts, terms_of)
-from linked.link import cpe
+from third_party.common import dependencies, run, upstream
+from third_party.licences import (COMMON_LICENCES, GCC_EXCEPTION, HEADER_LICENCE,
+                                  dep5_licence_stanzas, named_texts, terms_of)
+from third_party.link import cpe
 
 
 LGPL = re.compile(r"\bLGPL-")

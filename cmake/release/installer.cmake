@@ -24,7 +24,7 @@ function(transakcje_msi)
   set(version ${arg_VERSION})
   string(UUID product_code NAMESPACE ${TRANSAKCJE_MSI_UPGRADE_CODE} NAME "${version}" TYPE SHA1 UPPER)
   set(TRANSAKCJE_MSI_PRODUCT_CODE_${version} "{${product_code}}" PARENT_SCOPE)
-  # What goes where in the installer (cmake/shipped.cmake), as pairs of a
+  # What goes where in the installer (cmake/what-ships.cmake), as pairs of a
   # path in it and the file it is, and the File elements of its components:
   # the program's, the documents beside it, and the sample's.  A file's
   # name is its Id; the first of a component's files is its key.
@@ -50,7 +50,7 @@ function(transakcje_msi)
     elseif(folder STREQUAL "examples/Dane_PR2")
       set(component sample)
     else()
-      message(FATAL_ERROR "cmake/installer.wxs.in has no component for the folder of ${path}")
+      message(FATAL_ERROR "cmake/release/installer.wxs.in has no component for the folder of ${path}")
     endif()
     if(${component} STREQUAL "")
       set(key " KeyPath=\"yes\"")
@@ -62,7 +62,7 @@ function(transakcje_msi)
   endwhile()
   get_filename_component(name ${arg_OUTPUT} NAME)
   set(wxs ${PROJECT_BINARY_DIR}/installer/${name}.wxs)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/installer.wxs.in ${wxs} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/release/installer.wxs.in ${wxs} @ONLY)
   set(list_file ${PROJECT_BINARY_DIR}/installer/${name}.files)
   transakcje_write_if_changed(${list_file} "set(FILES \"${files}\")\n")
   add_custom_command(OUTPUT ${arg_OUTPUT} ${arg_OUTPUT}.sha256
@@ -74,7 +74,7 @@ function(transakcje_msi)
       -DEXE_LANGUAGE=${TRANSAKCJE_EXE_LANGUAGE}
       -DEARLIER=${arg_EARLIER}
       -DWIXL=${TRANSAKCJE_WIXL} -DMSIBUILD=${TRANSAKCJE_MSIBUILD} -DFAKETIME=${TRANSAKCJE_FAKETIME}
-      -P ${PROJECT_SOURCE_DIR}/cmake/make-msi.cmake
-    DEPENDS ${sources} ${wxs} ${list_file} ${PROJECT_SOURCE_DIR}/cmake/make-msi.cmake
+      -P ${PROJECT_SOURCE_DIR}/cmake/release/make-msi.cmake
+    DEPENDS ${sources} ${wxs} ${list_file} ${PROJECT_SOURCE_DIR}/cmake/release/make-msi.cmake
     VERBATIM)
 endfunction()

@@ -1,7 +1,7 @@
 """The packages' fields for what the program holds of others' code, as a
 CMake file for CPack: the Debian Static-Built-Using and Depends fields, the
 RPM Provides: bundled(...) list and the licence of all the program holds."""
-from linked.common import upstream
+from third_party.common import upstream
 
 
 def write(cmake_path, found, libc, changed):

@@ -1,4 +1,4 @@
-"""What the parts of cmake/bundled.py share: failing, running a tool in the C
+"""What the parts of cmake/release/third-party.py share: failing, running a tool in the C
 locale, Debian's upstream version, and the files of a make rule."""
 import os
 import re
@@ -7,7 +7,7 @@ import sys
 
 
 def fail(message):
-    sys.exit("bundled.py: " + message)
+    sys.exit("third-party.py: " + message)
 
 
 def run(*command, stdin=None):

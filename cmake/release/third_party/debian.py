@@ -3,8 +3,8 @@ install that keeps no other file."""
 import re
 import textwrap
 
-from linked.common import upstream
-from linked.licences import COMMON_LICENCES, GCC_EXCEPTION, HEADER_LICENCE, terms_of
+from third_party.common import upstream
+from third_party.licences import COMMON_LICENCES, GCC_EXCEPTION, HEADER_LICENCE, terms_of
 
 
 # The Debian copyright file's names for the GNU licences, the title of each;

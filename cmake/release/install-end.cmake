@@ -1,7 +1,7 @@
 # The install's last rule (install(SCRIPT)), given transakcje_record, the
-# record's path, and transakcje_new_folders (cmake/install-begin.cmake):
+# record's path, and transakcje_new_folders (cmake/release/install-begin.cmake):
 # makes the folders that the install made readable by all, as a package's
-# are, and adds to the record (cmake/install-record.cmake) the files that
+# are, and adds to the record (cmake/release/install-record.cmake) the files that
 # the install wrote and those folders.  CPack's installs into its staging
 # folders are not recorded.
 set(files "")

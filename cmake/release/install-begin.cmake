@@ -2,7 +2,7 @@
 # and transakcje_record: refuses a folder whose path the record cannot hold,
 # before anything is copied, and sets transakcje_new_folders to the real
 # paths of the folders that the install is about to make, one a line, for
-# its last rule (cmake/install-end.cmake).  They are recorded at once, so
+# its last rule (cmake/release/install-end.cmake).  They are recorded at once, so
 # that an install that fails part way leaves no folder that the uninstall
 # does not know of.
 if("$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" MATCHES "[\n;]")

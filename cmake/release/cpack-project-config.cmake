@@ -45,7 +45,7 @@ foreach(file IN LISTS CPACK_TRANSAKCJE_RELEASE_FILES)
   endif()
 endforeach()
 # The libraries linked into the program, as the build read them from its
-# link (cmake/bundled.py): for the RPM, as Fedora asks of bundled libraries,
+# link (cmake/release/third-party.py): for the RPM, as Fedora asks of bundled libraries,
 # and its licence field, which covers all that the package holds; for the
 # .deb of a program that links the C++ runtime in, the C library it needs
 # (dpkg-shlibdeps finds what one linked wholly dynamically needs).

@@ -7,9 +7,9 @@ import os
 import shutil
 import uuid
 
-from linked.common import dependencies, run
-from linked.link import (cpe, debian_release, depends, link_references, owners,
-                         package_info)
+from third_party.common import dependencies, run
+from third_party.link import (cpe, debian_release, depends, link_references, owners,
+                              package_info)
 
 
 # Who supplies every component: the distribution whose packages they are.

@@ -5,7 +5,7 @@ Reads the linker's map of the program, takes every archive that gave the link
 a member and every object file it loaded, asks dpkg which Debian package owns
 each, and writes
   the notices: each component's name, version, Debian package, source package,
-    licence (its library's, by cmake/linked/link.py's table) and where its
+    licence (its library's, by the table of third_party/link.py) and where its
     source is, then the package's own copyright file whole, the permission
     notices of the headers that the program's source includes (--source),
     and the whole text of every licence that those name;
@@ -19,7 +19,7 @@ each, and writes
     where the source is, for an install that keeps no other file;
   a CMake file with the Debian Static-Built-Using and Depends fields, the RPM
     Provides: bundled(...) list and the licence of all the program holds.
-Each of those is written by a part of its own, in cmake/linked/.
+Each of those is written by a part of its own, in cmake/release/third_party/.
 Everything comes from the build machine and the source date: two builds of one
 commit with one toolchain give the same bytes.
 """
@@ -29,15 +29,15 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import linked.fields  # noqa: E402
-import linked.notices  # noqa: E402
-import linked.sbom  # noqa: E402
-from linked.common import fail, run, upstream  # noqa: E402
-from linked.debian import deb_copyright  # noqa: E402
-from linked.licences import HEADER_LICENCE, dep5_expression  # noqa: E402
-from linked.link import (component, glibc_needed, linked_files, needed, owners,  # noqa: E402
+import third_party.fields  # noqa: E402
+import third_party.notices  # noqa: E402
+import third_party.sbom  # noqa: E402
+from third_party.common import fail, run, upstream  # noqa: E402
+from third_party.debian import deb_copyright  # noqa: E402
+from third_party.licences import HEADER_LICENCE, dep5_expression  # noqa: E402
+from third_party.link import (component, glibc_needed, linked_files, needed, owners,  # noqa: E402
                          split_files)
-from linked.notices import header_notices, source_offer  # noqa: E402
+from third_party.notices import header_notices, source_offer  # noqa: E402
 
 
 def work_tree_changed(git, work_tree, commit):
@@ -98,13 +98,13 @@ def main():
             shared.append(dict(component(package, paths), files=paths))
         libc = glibc_needed(a.readelf, a.program)
 
-    linked.notices.write(a.notices, a, found, notices, libc)
+    third_party.notices.write(a.notices, a, found, notices, libc)
     if a.deb_copyright:
         offers = [["{name} {}:\n".format(upstream(c["code_version"]), **c)] +
                   [re.sub(r"(?m)^  ", "", line) for line in source_offer(c, a)] for c in found]
         deb_copyright(a.deb_copyright_base, found, notices, offers, libc, a.deb_copyright)
-    linked.sbom.write(a.sbom, a, found, shared, libc)
-    linked.fields.write(a.cmake, found, libc, a.changed)
+    third_party.sbom.write(a.sbom, a, found, shared, libc)
+    third_party.fields.write(a.cmake, found, libc, a.changed)
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@ import re
 import subprocess
 import sys
 
-from linked.common import fail, run, upstream
+from third_party.common import fail, run, upstream
 
 
 # What each toolchain package is, by its binary package's name: the
@@ -167,8 +167,9 @@ def component(package, paths):
     bare = info["package"].split(":")[0]
     row = next((row for regex, row in COMPONENTS if re.fullmatch(regex, bare)), None)
     if row is None:
-        sys.stderr.write("bundled.py: {} comes from {}, which cmake/linked/link.py does not name: "
-                         "it ships under that name, with its copyright file whole\n".format(
+        sys.stderr.write("third-party.py: {} comes from {}, which cmake/release/third_party/link.py "
+                         "does not name: it ships under that name, with its copyright file "
+                         "whole\n".format(
                              ", ".join(paths), bare))
         row = dict(name=bare, licence=None, code=re.escape(info["source"]), cpe=None,
                    holder="the holders its copyright file names")

@@ -1,6 +1,6 @@
 # cmake -DINSTALLED=file -P uninstall.cmake
 # Removes what the installs from the build folder recorded in INSTALLED
-# (cmake/install-end.cmake): each file that still holds what was installed,
+# (cmake/release/install-end.cmake): each file that still holds what was installed,
 # unless a Debian or RPM package owns it, then each folder that an install
 # made, once it is empty.  Each file or folder that it cannot remove is named,
 # the record keeps it, and the status is not 0; a file changed since its

@@ -1,14 +1,16 @@
 # What ships, and where: a row for each file, then its path in an install
 # (under the prefix) and in each kind of release file; "=" where that is
 # the install's path, "-" where the file is not there.  A file whose source
-# the build does not make (no notices without Python, no lintian overrides
-# for a dynamic program) is left out.  From these rows come the install
-# rules, the files that CPack stages for each package in place of the
-# install's (cmake/cpack-pre-build.cmake), those of the Windows installer
-# and its components (cmake/installer.cmake), and BUILD/shipped.txt, which
-# the checks of the release files and the installer's test read: KIND, tab,
-# row, tab, path, a line each, KIND being `install` or the release file's.
-# Included by cmake/package.cmake, once the sources below are known.
+# the build does not make (the release files where TRANSAKCJE_RELEASE is
+# off, no notices without Python, no lintian overrides for a wholly dynamic
+# program) is left out.  From these rows come the install rules, the files
+# that CPack stages for each package in place of the install's
+# (cmake/release/cpack-pre-build.cmake), those of the Windows installer and
+# its components (cmake/release/installer.cmake), and BUILD/shipped.txt,
+# which the checks of the release files and the installer's test read:
+# KIND, tab, row, tab, path, a line each, KIND being `install` or the
+# release file's.  Included by cmake/install.cmake, once the sources below
+# are known.
 if(WIN32)
   set(kinds ZIP MSI)
   set(rows [[
@@ -43,7 +45,10 @@ overrides   -                                   share/lintian/overrides/transakc
   set(LICENCES share/licenses/${PROJECT_NAME})
 endif()
 # Each row's source: the program is installed as linked and ships stripped.
-set(source_program ${shipped})
+set(source_program $<TARGET_FILE:transakcje>)
+if(TRANSAKCJE_RELEASE)
+  set(source_program ${shipped})
+endif()
 set(source_man_page "${man_page}")
 set(source_readme ${PROJECT_SOURCE_DIR}/README.md)
 set(source_licence ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -75,7 +80,7 @@ foreach(line IN LISTS rows)
   list(LENGTH fields length)
   list(LENGTH kinds expected)
   if(NOT length EQUAL expected OR NOT DEFINED source_${name})
-    message(FATAL_ERROR "cmake/shipped.cmake: a row that is not a file and a path for each kind: ${line}")
+    message(FATAL_ERROR "cmake/what-ships.cmake: a row that is not a file and a path for each kind: ${line}")
   endif()
   if(NOT source_${name})
     continue()
@@ -85,6 +90,9 @@ foreach(line IN LISTS rows)
     list(APPEND installed ${name} ${install})
     list(APPEND CPACK_TRANSAKCJE_INSTALLED ${install})
     string(APPEND listing "install\t${name}\t${install}\n")
+  endif()
+  if(NOT TRANSAKCJE_RELEASE)
+    continue()
   endif()
   foreach(kind path IN ZIP_LISTS kinds fields)
     if(path STREQUAL "=")
@@ -116,7 +124,9 @@ while(pairs)
   list(APPEND folders "${folder}")
 endwhile()
 list(REMOVE_DUPLICATES folders)
-transakcje_install_folders(${folders})
+if(COMMAND transakcje_install_folders)
+  transakcje_install_folders(${folders})
+endif()
 while(installed)
   list(POP_FRONT installed name path)
   get_filename_component(folder "${path}" DIRECTORY)
@@ -126,7 +136,7 @@ while(installed)
   endif()
   if(name STREQUAL "program")
     if(NOT file STREQUAL "${PROJECT_NAME}${CMAKE_EXECUTABLE_SUFFIX}")
-      message(FATAL_ERROR "cmake/shipped.cmake: the program is installed as ${file}, not by its own name")
+      message(FATAL_ERROR "cmake/what-ships.cmake: the program is installed as ${file}, not by its own name")
     endif()
     install(TARGETS transakcje RUNTIME DESTINATION "${folder}")
   else()

@@ -1,14 +1,14 @@
-"""What cmake/bundled.py's parts (cmake/linked/) read of a link map, of
-copyright files and of Debian's names, and where the notices find each
-licence's text, on small fixtures: python3 -B tests/bundled_test.py (CTest
-runs it as bundled.py)."""
+"""What the parts of cmake/release/third-party.py (cmake/release/third_party/)
+read of a link map, of copyright files and of Debian's names, and where the
+notices find each licence's text, on small fixtures: python3 -B
+tests/third_party_test.py (CTest runs it as third-party.py)."""
 import os
 import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake"))
-from linked import common, licences, link, notices, sbom  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake", "release"))
+from third_party import common, licences, link, notices, sbom  # noqa: E402
 
 GCC = "/usr/lib/gcc/x86_64-linux-gnu/12"
 LIBC = "/usr/lib/x86_64-linux-gnu/libc.a"

@@ -1,5 +1,5 @@
 # Run by CPack once the files are staged, before it packs them: the staged
-# install made into what this kind of package holds (cmake/shipped.cmake),
+# install made into what this kind of package holds (cmake/what-ships.cmake),
 # and nothing else.  Its files copied where this kind keeps them, with the
 # stripped program in place of the one `cmake --install` installs as linked
 # and what only the release files carry; the install's files that it does

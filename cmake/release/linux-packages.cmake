@@ -1,6 +1,6 @@
 # The Linux packages CPack makes, the tarball, the .deb and the .rpm: their
 # names, fields, lintian's overrides and rpmlint's filters.  Included by
-# cmake/package.cmake for a Linux build.
+# cmake/install.cmake for a Linux build.
 set(CPACK_GENERATOR TGZ DEB RPM)
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${platform})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -13,13 +13,13 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TRANSAKCJE_MAINTAINER}")
 # A program that links the C++ runtime in needs the C library alone, from the
-# version its symbols ask for on (cmake/bundled.py reads it from the program,
+# version its symbols ask for on (cmake/release/third-party.py reads it from the program,
 # for the machine's own build and a cross one alike); one linked wholly
 # dynamically, the packages that dpkg-shlibdeps finds.
 if(TRANSAKCJE_STATIC)
   # What lintian says of the package that is intended, or wrong about it.
   set(lintian_overrides ${PROJECT_BINARY_DIR}/lintian-overrides)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/lintian-overrides ${lintian_overrides} COPYONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/release/lintian-overrides ${lintian_overrides} COPYONLY)
 else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
@@ -43,7 +43,7 @@ License: Expat
  ${licence_text}
 ")
 
-configure_file(${PROJECT_SOURCE_DIR}/cmake/rpmlintrc ${PROJECT_BINARY_DIR}/rpmlintrc COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/release/rpmlintrc ${PROJECT_BINARY_DIR}/rpmlintrc COPYONLY)
 
 # The RPM: named by rpm itself, for the processor built for, owning only
 # its own folders, with a changelog of the release on the source date.
@@ -65,7 +65,7 @@ set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
 transakcje_write_if_changed(${CPACK_RPM_CHANGELOG_FILE}
   "* ${rpm_date} ${TRANSAKCJE_MAINTAINER} - ${PROJECT_VERSION}-1\n- Release ${PROJECT_VERSION}.\n")
 # The same bytes from any build: the build time and every file time the
-# source date (cmake/cpack-pre-build.cmake sets the staged files' times,
+# source date (cmake/release/cpack-pre-build.cmake sets the staged files' times,
 # which the clamp only lowers), and no build host name.
 set(CPACK_RPM_SPEC_MORE_DEFINE "\
 %define packager ${TRANSAKCJE_MAINTAINER}

@@ -1,5 +1,5 @@
 # The record of what the installs from a build folder put where, which the
-# uninstall target reads (cmake/uninstall.cmake), one entry a line:
+# uninstall target reads (cmake/release/uninstall.cmake), one entry a line:
 #   P FOLDER        an install into FOLDER (DESTDIR and prefix)
 #   F SHA256 PATH   a file it wrote, and what it held
 #   D PATH          a folder it made, by its real path

@@ -1,7 +1,7 @@
 # The release files that the build makes, on request (the target
 # release_files): the program stripped, the source release file, and the
 # notices and SBOM of what the program holds of others' code.  Included by
-# cmake/package.cmake.
+# cmake/install.cmake.
 # The program as the release files ship it: stripped, with the source date
 # for the time that strip writes into an exe's header.  `cmake --install`
 # installs it as linked, for a distribution to strip its own way.
@@ -42,7 +42,7 @@ endif()
 
 # What the program carries of others' code, read from its link: the notices
 # (NOTICES.txt), the SBOM beside the release files and in them, and the
-# packages' fields for it (cmake/bundled.py).  Needs dpkg and Python 3; not
+# packages' fields for it (cmake/release/third-party.py).  Needs dpkg and Python 3; not
 # for the sanitizer builds, which ship nowhere.
 set(sbom_name ${PROJECT_NAME}-${PROJECT_VERSION}-${platform}.cdx.json)
 set(TRANSAKCJE_SBOM ${PROJECT_BINARY_DIR}/${sbom_name})
@@ -67,14 +67,14 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
     list(APPEND static_flag --deb-copyright ${debian_copyright}
       --deb-copyright-base ${debian_copyright_base})
   endif()
-  # -B: no compiled files of its parts (cmake/linked) in the source folder.
+  # -B: no compiled files of its parts (cmake/release/third_party) in the source folder.
   set(bundled_parts "")
   foreach(part IN ITEMS __init__ common debian fields licences link notices sbom)
-    list(APPEND bundled_parts ${PROJECT_SOURCE_DIR}/cmake/linked/${part}.py)
+    list(APPEND bundled_parts ${PROJECT_SOURCE_DIR}/cmake/release/third_party/${part}.py)
   endforeach()
   add_custom_command(OUTPUT ${TRANSAKCJE_SBOM} ${TRANSAKCJE_SBOM}.sha256 ${notices}
       ${CPACK_TRANSAKCJE_BUNDLED} ${debian_copyright}
-    COMMAND ${TRANSAKCJE_PYTHON} -B ${PROJECT_SOURCE_DIR}/cmake/bundled.py
+    COMMAND ${TRANSAKCJE_PYTHON} -B ${PROJECT_SOURCE_DIR}/cmake/release/third-party.py
       --map $<TARGET_FILE:transakcje>.map ${static_flag} --program ${shipped}
       --name ${PROJECT_NAME} --version ${PROJECT_VERSION} --platform ${platform}
       --source-archive ${TRANSAKCJE_SOURCE_ARCHIVE}
@@ -86,7 +86,7 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
       --notices ${notices} --sbom ${TRANSAKCJE_SBOM} --cmake ${CPACK_TRANSAKCJE_BUNDLED}
     COMMAND ${CMAKE_COMMAND} -E sha256sum ${sbom_name} > ${sbom_name}.sha256
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    DEPENDS ${shipped} ${PROJECT_SOURCE_DIR}/cmake/bundled.py ${bundled_parts} ${PROJECT_SOURCE_DIR}/LICENSE
+    DEPENDS ${shipped} ${PROJECT_SOURCE_DIR}/cmake/release/third-party.py ${bundled_parts} ${PROJECT_SOURCE_DIR}/LICENSE
       ${PROJECT_SOURCE_DIR}/src/main.cpp ${debian_copyright_input}
     VERBATIM)
   add_custom_target(bundled DEPENDS ${TRANSAKCJE_SBOM} ${notices})

@@ -1,0 +1,63 @@
+# The release yard, where a release preset asks for it (TRANSAKCJE_RELEASE):
+# what the release files hold besides the install, made before the install's
+# rules (cmake/what-ships.cmake), which name them.  Included by
+# cmake/install.cmake; cmake/release/packages.cmake follows those rules.
+# See cmake/release/README.md.
+#
+#   TRANSAKCJE_MAINTAINER  who the Debian package and its changelog name as
+#                          maintainer, as Name <address>; the project's own
+#                          by default.  Nothing of the builder's environment
+#                          (DEBFULLNAME, DEBEMAIL) is read.
+set(TRANSAKCJE_MAINTAINER "${TRANSAKCJE_DEFAULT_MAINTAINER}" CACHE STRING
+  "Maintainer of the packages, as Name <address>")
+if(NOT TRANSAKCJE_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<> ]+>$")
+  message(FATAL_ERROR "TRANSAKCJE_MAINTAINER is not Name <address>: ${TRANSAKCJE_MAINTAINER}")
+endif()
+
+find_program(TRANSAKCJE_PYTHON python3 HINTS /usr/bin)
+find_program(TRANSAKCJE_DPKG_QUERY dpkg-query)
+
+# The long description; the summary is the project's DESCRIPTION, CPack's
+# default for it.
+set(CPACK_PACKAGE_DESCRIPTION "transakcje, started from the folder that holds Dane_PR2, reads ten
+integer prices from Dane_PR2/cennik.txt and writes the first 2162 words of
+Dane_PR2/cukier.txt to standard output, one a line, with empty lines where
+the file has fewer words. Failures are reported on standard error, and the
+exit status says whether anything failed.")
+
+if(WIN32)
+  set(platform windows-${TRANSAKCJE_PROCESSOR})
+else()
+  string(TOLOWER "${CMAKE_SYSTEM_NAME}-${TRANSAKCJE_PROCESSOR}" platform)
+endif()
+
+include(${PROJECT_SOURCE_DIR}/cmake/release/release-files.cmake)
+
+# The install's first rule, given the folders it installs into: it refuses
+# a folder that the record cannot hold, and finds and records the folders
+# that the install is about to make, for the last rule below.
+set(TRANSAKCJE_INSTALLED ${PROJECT_BINARY_DIR}/installed-files.txt)
+function(transakcje_install_folders)
+  install(CODE "set(transakcje_destinations [[${ARGN}]])")
+  install(CODE "set(transakcje_record [[${TRANSAKCJE_INSTALLED}]])")
+  install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/release/install-begin.cmake)
+endfunction()
+
+if(NOT WIN32)
+  set(changelog ${PROJECT_BINARY_DIR}/changelog)
+  # Debian's changelog format, for the version as released on the source date.
+  string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  transakcje_write_if_changed(${changelog} "${PROJECT_NAME} (${PROJECT_VERSION}) unstable; urgency=medium
+
+  * Release ${PROJECT_VERSION}.
+
+ -- ${TRANSAKCJE_MAINTAINER}  ${changelog_date}
+")
+  add_custom_command(OUTPUT ${changelog}.gz
+    COMMAND ${TRANSAKCJE_GZIP} -9n -c ${changelog} > ${changelog}.gz
+    DEPENDS ${changelog}
+    VERBATIM)
+  add_custom_target(compressed_changelog ALL DEPENDS ${changelog}.gz)
+  set(changelog ${changelog}.gz)
+  include(${PROJECT_SOURCE_DIR}/cmake/release/linux-packages.cmake)
+endif()
