@@ -4,6 +4,9 @@
 # (TRANSAKCJE_RELEASE), cmake/release/ adds them, the packages, the
 # installer and the install's record around these rules.
 find_program(TRANSAKCJE_GZIP gzip REQUIRED)
+if(NOT WIN32)
+  include(GNUInstallDirs)
+endif()
 
 # Writes `file` with `content`, leaving it as it is when it already holds
 # that, so that what is made from it is not made again.
@@ -18,7 +21,6 @@ if(TRANSAKCJE_RELEASE)
 endif()
 
 if(NOT WIN32)
-  include(GNUInstallDirs)
   # The manual page names the version and the source date, as the build
   # knows them; gzip -n: no name or time in the header.
   string(TIMESTAMP TRANSAKCJE_MAN_DATE "%Y-%m-%d" UTC)
