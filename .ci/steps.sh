@@ -250,7 +250,7 @@ step_installs() {
   mkdir "$earlier"
   git archive HEAD | tar -x -C "$earlier"
   sed -i 's/^  VERSION [0-9.]*$/  VERSION 0.9.0/' "$earlier/CMakeLists.txt"
-  cmake -S "$earlier" -B "$earlier/build" -DBUILD_TESTING=OFF >/dev/null
+  cmake -S "$earlier" -B "$earlier/build" -DBUILD_TESTING=OFF -DTRANSAKCJE_RELEASE=ON >/dev/null
   cmake --build "$earlier/build" >/dev/null
   chosen="$other/chosen folder [2]"
   (
