@@ -43,6 +43,10 @@ step_test() {
     umask 027
     cmake --workflow --preset test --fresh
   )
+  # The house alone: none of the release yard.
+  [ ! -e build/test/CPackConfig.cmake ] || fail "the test preset's build sets up CPack"
+  yard=$(ninja -C build/test -t targets all | grep -E '^(release_files|package|package_source|installer|uninstall):' || true)
+  [ -z "$yard" ] || fail "the test preset's build has the release yard's targets: $yard"
 }
 
 # The tests, from a clone in a folder whose path holds every character
