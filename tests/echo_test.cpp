@@ -236,9 +236,11 @@ INSTANTIATE_TEST_SUITE_P(Words, LongestWord, ::testing::ValuesIn(longWords),
 // last.  That read fails, then the one after it, which must not come.
 TEST_F(Echo, LongestWordEndingTheFileIsNotReadPastTheEnd)
 {
+    const std::uintmax_t readSize = transakcje_test::transactionsReadSize();
+    ASSERT_GT(readSize, 0U) << "the transactions were never read";
     writeLongWord(box, longest, "");
-    // The price list takes one read; Linux's file streams read 8191 bytes.
-    const std::uintmax_t end = 2 + (6 + longest + 8190) / 8191;
+    // The price list takes one read.
+    const std::uintmax_t end = 2 + (6 + longest + readSize - 1) / readSize;
     const std::string firedName = "Dane_PR2/fired";
     for (std::uintmax_t n = end;; ++n) {
         SCOPED_TRACE("TRANSAKCJE_FAIL_READ=" + std::to_string(n));

@@ -10,8 +10,9 @@
  *   TRANSAKCJE_FAIL_FIRED=PATH  when the call is failed, this file is
  *                               written with one line that says which file
  *                               the program was at:
- *       read FILE [after-end]   the failed read was on FILE; after-end when
- *                               an earlier read of it had already met its end
+ *       read SIZE FILE [after-end]  the failed read asked for SIZE bytes of
+ *                               FILE; after-end when an earlier read of it
+ *                               had already met its end
  *       alloc [FILE]            the file last opened or read before the
  *                               failed allocation; none when there was none
  *
@@ -88,14 +89,31 @@ static void put(int fd, const char* text)
     (void)ignored;
 }
 
-/* Writes what the fired file says: `what`, the file, and `tail`; then sets
- * errno as the failed call would.  Allocates nothing. */
-static void fire(int err, const char* what, const char* file, const char* tail)
+static void put_number(int fd, long long n)
+{
+    char digits[24];
+    char* at = digits + sizeof digits;
+    *--at = '\0';
+    do {
+        *--at = (char)('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    put(fd, at);
+}
+
+/* Writes what the fired file says: `what`, `size` unless it is negative,
+ * the file, and `tail`; then sets errno as the failed call would.  Allocates
+ * nothing. */
+static void fire(int err, const char* what, long long size, const char* file, const char* tail)
 {
     if (fired_path != NULL) {
         const int fd = open_for_writing(fired_path);
         if (fd >= 0) {
             put(fd, what);
+            if (size >= 0) {
+                put(fd, " ");
+                put_number(fd, size);
+            }
             if (file[0] != '\0') {
                 put(fd, " ");
                 put(fd, file);
@@ -111,7 +129,7 @@ static void fire(int err, const char* what, const char* file, const char* tail)
 static int fail_this_alloc(void)
 {
     if (armed && fail_alloc > 0 && ++allocs == fail_alloc) {
-        fire(ENOMEM, "alloc", tracked(last_read_fd) ? names[last_read_fd] : last_opened, "");
+        fire(ENOMEM, "alloc", -1, tracked(last_read_fd) ? names[last_read_fd] : last_opened, "");
         return 1;
     }
     return 0;
@@ -131,7 +149,7 @@ int __wrap_main(int argc, char** argv, char** envp)
 read_result __wrap_read(int fd, void* buf, read_size count)
 {
     if (armed && fail_read > 0 && ++reads == fail_read) {
-        fire(EIO, "read", tracked(fd) ? names[fd] : "",
+        fire(EIO, "read", (long long)count, tracked(fd) ? names[fd] : "",
              tracked(fd) && at_end[fd] ? " after-end" : "");
         return -1;
     }

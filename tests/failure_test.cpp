@@ -7,13 +7,14 @@
 #include <filesystem>
 #include <iostream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "run_program.hpp"
 
 using transakcje_test::echoOf;
+using transakcje_test::Fired;
+using transakcje_test::firedAt;
 using transakcje_test::goodPrices;
 using transakcje_test::message;
 using transakcje_test::oneLine;
@@ -88,22 +89,6 @@ std::string longPriceList()
     list += "4444";
     list += "\n5 6 7 8 9 10";
     return list;
-}
-
-// What the faults build says of the call it failed.
-struct Fired {
-    std::string file;      // the name of the file the program was at; empty for none
-    bool afterEnd = false; // a read of a file that had already met its end
-};
-
-Fired firedAt(const fs::path& fired)
-{
-    std::istringstream line(transakcje_test::slurp(fired));
-    std::string kind;
-    std::string path;
-    std::string tail;
-    line >> kind >> path >> tail;
-    return {fs::path(path).filename().string(), tail == "after-end"};
 }
 
 struct Walk {
@@ -296,11 +281,12 @@ TEST(FailedWrite, EndsTheEchoBeforeTheNextRead)
     if (const char* why = transakcje_test::cannotRunHere()) {
         GTEST_SKIP() << why;
     }
+    const std::size_t readSize = transakcje_test::transactionsReadSize();
+    ASSERT_GT(readSize, 0U) << "the transactions were never read";
     const Sandbox box;
     box.write("cennik.txt", goodPrices);
-    // Far more than one read takes, on Linux and on Windows.
-    box.write("cukier.txt", transakcje_test::fileOf(transakcje_test::numberedWords(
-                                transakcje_test::rows, "word-", 100000)));
+    // The first read holds the first word, and the second word needs more.
+    box.write("cukier.txt", "first\n" + std::string(2 * readSize, 'x') + "\n");
     const fs::path fired = box.data("fired");
     RunOptions options;
     options.faults = true;

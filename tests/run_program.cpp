@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -410,6 +411,45 @@ std::string fileOf(const std::vector<std::string>& words,
         file += words[i] + separators[i % separators.size()];
     }
     return file;
+}
+
+Fired firedAt(const fs::path& fired)
+{
+    std::istringstream line(slurp(fired));
+    std::string kind;
+    Fired at;
+    line >> kind;
+    if (kind == "read") {
+        line >> at.size;
+    }
+    std::string path;
+    std::string tail;
+    line >> path >> tail;
+    at.file = fs::path(path).filename().string();
+    at.afterEnd = tail == "after-end";
+    return at;
+}
+
+std::size_t transactionsReadSize()
+{
+    const Sandbox box;
+    box.write("cennik.txt", goodPrices);
+    box.write("cukier.txt", oneLine);
+    RunOptions options;
+    options.faults = true;
+    for (long n = 1;; ++n) {
+        options.env = {"TRANSAKCJE_FAIL_READ=" + std::to_string(n),
+                       "TRANSAKCJE_FAIL_FIRED=Dane_PR2/fired"};
+        static_cast<void>(box.run(options));
+        if (!fs::exists(box.data("fired"))) {
+            return 0;
+        }
+        const Fired at = firedAt(box.data("fired"));
+        fs::remove(box.data("fired"));
+        if (at.file == "cukier.txt") {
+            return at.size;
+        }
+    }
 }
 
 Sandbox::Sandbox()

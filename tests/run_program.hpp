@@ -86,6 +86,20 @@ std::vector<std::string> numberedWords(std::size_t count, const std::string& pre
 std::string fileOf(const std::vector<std::string>& words,
                    const std::vector<std::string>& separators = {"\n"});
 
+// What the faults build says of the call it failed, in the file named by
+// TRANSAKCJE_FAIL_FIRED.
+struct Fired {
+    std::string file;      // the name of the file the program was at; empty for none
+    std::size_t size = 0;  // the bytes that a failed read asked for
+    bool afterEnd = false; // a read of a file that had already met its end
+};
+
+Fired firedAt(const std::filesystem::path& fired);
+
+// The bytes that the program asks for in a read of the transactions, as the
+// faults build sees the first one; 0 when it reads none.
+std::size_t transactionsReadSize();
+
 // Standard output for Sandbox::run; Sandbox::start gives it a pipe that the
 // test reads as the program writes.
 enum class Stdout {
