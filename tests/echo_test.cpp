@@ -226,7 +226,7 @@ const LongWord longWords[] = {
     {"ThenSpace", 0, " last\n"},         {"ThenLineFeed", 0, "\nlast\n"},
     {"ThenCarriageReturn", 0, "\rlast"}, {"ThenVerticalTab", 0, "\vlast"},
     {"ThenFormFeed", 0, "\flast"},       {"EndingTheFile", 0, ""},
-    {"Longer", 101, " last\n"},
+    {"Longer", 101, " last\n"},          {"LongerByOneByteEndingTheFile", 1, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Words, LongestWord, ::testing::ValuesIn(longWords),
@@ -282,13 +282,27 @@ std::uintmax_t memoryAvailable()
     return 0;
 }
 
-// 2 GiB is more than one write of Windows' C runtime takes.  The program's
-// string grows to 3.75 GiB on the way, and the echo is read back whole.
-TEST_F(Echo, WordOf2GiBIsWrittenWhole)
+struct HugeWordCase {
+    const char* name;
+    std::uintmax_t size;
+};
+
+void PrintTo(const HugeWordCase& c, std::ostream* os)
 {
-    const std::uintmax_t size = std::uintmax_t{1} << 31U;
-    if (memoryAvailable() < (std::uintmax_t{10} << 30U)) {
-        GTEST_SKIP() << "needs 10 GiB of free memory: the program's word and the test's copy of it";
+    *os << c.name;
+}
+
+class HugeWord : public Echo, public ::testing::WithParamInterface<HugeWordCase> {};
+
+// The program's string grows to nearly twice the word on the way, and the
+// echo is read back whole.
+TEST_P(HugeWord, IsWrittenWhole)
+{
+    const std::uintmax_t size = GetParam().size;
+    const std::uintmax_t needs = 5 * size;
+    if (memoryAvailable() < needs) {
+        GTEST_SKIP() << "needs " << (needs >> 30U)
+                     << " GiB of free memory: the program's word and the test's copy of it";
     }
     box.write("cukier.txt", "first A");
     fs::resize_file(box.data("cukier.txt"), 6 + size - 1);
@@ -298,6 +312,16 @@ TEST_F(Echo, WordOf2GiBIsWrittenWhole)
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(echoesLongWord(r.out, size, "A", "Z", {"last"}));
 }
+
+// 2 GiB is more than one write of Windows' C runtime takes; the program
+// writes 1 GiB at a time, and a byte more ends in a write of its own.
+const HugeWordCase hugeWords[] = {
+    {"Of2GiB", std::uintmax_t{1} << 31U},
+    {"Of1GiBAndAByte", (std::uintmax_t{1} << 30U) + 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Words, HugeWord, ::testing::ValuesIn(hugeWords),
+                         ::testing::PrintToStringParamName());
 
 // Both data files open for reading alone: the program may have no right to
 // write them (root has, so the tests that run as root run it as nobody).
