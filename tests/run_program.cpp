@@ -218,9 +218,9 @@ struct Skip {
     const char* reason;
 };
 
-bool names(const Skip& skip, const std::string& test)
+bool names(const char* row, const std::string& test)
 {
-    const std::string pattern = skip.test;
+    const std::string pattern = row;
     if (!pattern.empty() && pattern.back() == '*') {
         return test.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
     }
@@ -276,6 +276,14 @@ const Skip skips[] = {
      "a Linux symbolic link is not a file a Windows user meets (Wine says Invalid argument)"},
 };
 
+// The tests of the longest words, named as in `skips`: where they run, each
+// holds GiBs of memory for many seconds.
+const char* const slowTests[] = {
+    "Words/HugeWord.*",
+    "Words/LongestWord.*",
+    "Echo.LongestWordEndingTheFileIsNotReadPastTheEnd",
+};
+
 bool isHere(Platform where)
 {
     switch (where) {
@@ -304,33 +312,46 @@ const char* cannotRunHere()
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (const Skip& skip : skips) {
-        if (isHere(skip.where) && names(skip, name)) {
+        if (isHere(skip.where) && names(skip.test, name)) {
             return skip.reason;
         }
     }
     return nullptr;
 }
 
-void listSkips(std::ostream& out)
+void listLabels(std::ostream& out)
 {
     for (const std::string& test : allTests()) {
         for (const Skip& skip : skips) {
-            if (isHere(skip.where) && names(skip, test)) {
-                out << test << '\t' << skip.reason << '\n';
+            if (isHere(skip.where) && names(skip.test, test)) {
+                out << test << "\tskips here: " << skip.reason << '\n';
                 break;
             }
+        }
+        if (std::any_of(std::begin(slowTests), std::end(slowTests),
+                        [&test](const char* slow) { return names(slow, test); })) {
+            out << test << "\tslow\n";
         }
     }
 }
 
-bool skipsNameTests(std::ostream& err)
+bool rowsNameTests(std::ostream& err)
 {
     const std::vector<std::string> tests = allTests();
+    const auto namesNone = [&tests](const char* row) {
+        return std::none_of(tests.begin(), tests.end(),
+                            [row](const std::string& test) { return names(row, test); });
+    };
     bool all = true;
     for (const Skip& skip : skips) {
-        if (std::none_of(tests.begin(), tests.end(),
-                         [&skip](const std::string& test) { return names(skip, test); })) {
+        if (namesNone(skip.test)) {
             err << "a skip names no test: " << skip.test << '\n';
+            all = false;
+        }
+    }
+    for (const char* slow : slowTests) {
+        if (namesNone(slow)) {
+            err << "a slow test's row names no test: " << slow << '\n';
             all = false;
         }
     }

@@ -40,14 +40,15 @@ bool setTarget(int argc, char** argv);
 
 // Why the running test cannot run against the target, or null when it can.
 // The tests that cannot run on a platform, and why, are one table, in
-// run_program.cpp.
+// run_program.cpp; the slow ones another.
 const char* cannotRunHere();
-// Prints each test that cannot run against the target, as "NAME\tREASON"
-// lines: CTest labels them with the reason (--list-skips).
-void listSkips(std::ostream& out);
-// False, with a line on `err` for each, when a row of that table names no
-// test: a renamed test would run where it cannot.
-bool skipsNameTests(std::ostream& err);
+// Prints the labels that CTest gives the tests, as "NAME\tLABEL" lines, a
+// test's in turn: "skips here: REASON" for one that cannot run against the
+// target, "slow" for a slow one (--list-labels).
+void listLabels(std::ostream& out);
+// False, with a line on `err` for each, when a row of those tables names no
+// test: a renamed test would run where it cannot, or lose its label.
+bool rowsNameTests(std::ostream& err);
 
 // The lines the program always writes.
 constexpr std::size_t rows = 2162;
