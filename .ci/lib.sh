@@ -18,7 +18,8 @@ fail() {
 }
 
 # fact NAME BUILD: what the build in folder BUILD wrote of NAME (the
-# version, the maintainer, the installer's upgrade code) in its facts.txt.
+# version, the maintainer, the licence, the installer's upgrade code) in its
+# facts.txt.
 fact() {
   local value
   value=$(sed -n "s/^$1=//p" "$2/facts.txt")
@@ -157,7 +158,7 @@ check_rpm() {
   [ "$(rpm -qp --qf '%{LICENSE}' "$1")" = "$(/usr/bin/python3 -c 'import json, sys
 terms = {t for c in json.load(open(sys.argv[1]))["components"]
          for t in c["licenses"][0]["expression"].split(" AND ")}
-print(" AND ".join(["MIT"] + sorted(terms | {"HPND-sell-variant"})))' "$3")" ] ||
+print(" AND ".join([sys.argv[2]] + sorted(terms | {"HPND-sell-variant"})))' "$3" "$(fact licence "$build")")" ] ||
     fail "$1's licence field is not that of all it holds: $(rpm -qp --qf '%{LICENSE}' "$1")"
   [ "$(rpm -qp --qf '%{PACKAGER}' "$1")" = "$maintainer" ] || fail "$1 does not name the project's packager"
   rpm2cpio "$1" | cpio -i --quiet --to-stdout "./usr/$(shipped "$build" RPM notices)" >"$other/NOTICES.txt"

@@ -24,13 +24,12 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 # Debian's machine-readable copyright, made from the licence; the other
-# packages keep the licence as it is.
+# packages keep the licence as it is.  Debian's copyright format calls the
+# MIT licence Expat.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n+(.*)$")
-  message(FATAL_ERROR "LICENSE has no copyright line")
-endif()
-set(holder "${CMAKE_MATCH_1}")
-string(STRIP "${CMAKE_MATCH_2}" licence_text)
+string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]+\n+" "" licence_text "${licence}")
+string(STRIP "${licence_text}" licence_text)
+string(REGEX REPLACE "^MIT$" "Expat" deb_licence "${TRANSAKCJE_LICENCE}")
 string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
 string(REPLACE "\n" "\n " licence_text "${licence_text}")
 transakcje_write_if_changed(${debian_copyright_base} "\
@@ -38,8 +37,8 @@ Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: ${PROJECT_NAME}
 
 Files: *
-Copyright: ${holder}
-License: Expat
+Copyright: ${TRANSAKCJE_COPYRIGHT}
+License: ${deb_licence}
  ${licence_text}
 ")
 
@@ -54,7 +53,7 @@ else()
   set(CPACK_RPM_PACKAGE_ARCHITECTURE ${TRANSAKCJE_PROCESSOR})
 endif()
 set(CPACK_RPM_PACKAGE_RELEASE 1)
-set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_LICENSE ${TRANSAKCJE_LICENCE})
 set(CPACK_RPM_PACKAGE_GROUP "Applications/Text")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGE_RELOCATABLE OFF)

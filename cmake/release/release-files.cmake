@@ -82,7 +82,7 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
       --git=${GIT_EXECUTABLE} --work-tree=${TRANSAKCJE_GIT_WORK_TREE}
       --compiler ${CMAKE_CXX_COMPILER} --deb-arch=${TRANSAKCJE_LINUX_DEB}
       --source ${PROJECT_SOURCE_DIR}/src/main.cpp
-      --licence ${PROJECT_SOURCE_DIR}/LICENSE
+      --licence ${PROJECT_SOURCE_DIR}/LICENSE --licence-id ${TRANSAKCJE_LICENCE}
       --notices ${notices} --sbom ${TRANSAKCJE_SBOM} --cmake ${CPACK_TRANSAKCJE_BUNDLED}
     COMMAND ${CMAKE_COMMAND} -E sha256sum ${sbom_name} > ${sbom_name}.sha256
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}

@@ -52,7 +52,7 @@ def work_tree_changed(git, work_tree, commit):
 def main():
     p = argparse.ArgumentParser()
     for option in ("map", "program", "name", "version", "platform", "date", "compiler",
-                   "licence", "notices", "sbom", "cmake", "source"):
+                   "licence", "licence-id", "notices", "sbom", "cmake", "source"):
         p.add_argument("--" + option, required=True)
     for option in ("commit", "readelf", "deb-copyright", "deb-copyright-base", "deb-arch",
                    "source-archive", "git", "work-tree"):
@@ -104,7 +104,7 @@ def main():
                   [re.sub(r"(?m)^  ", "", line) for line in source_offer(c, a)] for c in found]
         deb_copyright(a.deb_copyright_base, found, notices, offers, libc, a.deb_copyright)
     third_party.sbom.write(a.sbom, a, found, shared, libc)
-    third_party.fields.write(a.cmake, found, libc, a.changed)
+    third_party.fields.write(a.cmake, found, libc, a.changed, a.licence_id)
 
 
 if __name__ == "__main__":

@@ -89,7 +89,7 @@ def deb_copyright(base, found, notices, offer, libc, out):
         comment.append("The copyright file of {} ({}), {}, whole:\n\n{}".format(
             c["bare"], ", ".join(o["name"] for o in found if o["copyright_file"] == c["copyright_file"]),
             c["copyright_file"], c["copyright"].rstrip("\n")))
-    licences = ["Expat"] + [deb_name(t) for t in terms]
+    licences = [re.search(r"(?m)^License: (.+)$", rest).group(1)] + [deb_name(t) for t in terms]
     text = [header,
             "Comment:\n" + field_text("\n\n".join(comment)),
             "Copyright: " + "\n ".join(holders),

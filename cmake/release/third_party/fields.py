@@ -4,10 +4,10 @@ RPM Provides: bundled(...) list and the licence of all the program holds."""
 from third_party.common import upstream
 
 
-def write(cmake_path, found, libc, changed):
-    """Writes the fields of the components found, for a program that needs
-    the C library libc or later (None: one that needs none), built from a
-    work tree with changes (changed) or not.  The C
+def write(cmake_path, found, libc, changed, own):
+    """Writes the fields of the components found, for a program under the
+    licence own (SPDX) that needs the C library libc or later (None: one
+    that needs none), built from a work tree with changes (changed) or not.  The C
     library's start files, which every program links, are not what
     Static-Built-Using and bundled() are for."""
     bundled = [c for c in found if not c.get("system")]
@@ -20,7 +20,7 @@ def write(cmake_path, found, libc, changed):
         # The licence of all that the program holds, as an SPDX expression:
         # its own and its components'.
         terms = {t for c in found for t in c["licence"].split(" AND ")}
-        licences = ["MIT"] + sorted(terms - {"MIT"})
+        licences = [own] + sorted(terms - {own})
         f.write('set(TRANSAKCJE_BUNDLED_LICENCE "{}")\n'.format(" AND ".join(licences)))
         if libc:
             f.write('set(TRANSAKCJE_LIBC_DEPENDS "libc6 (>= {})")\n'.format(libc))

@@ -104,13 +104,14 @@ def write(notices_path, a, found, notices, libc):
     out = []
     out.append("{} {}, for {}: the code of others that it carries\n".format(
         a.name, a.version, a.platform))
+    own = "its own code ({} licence, below)".format(a.licence_id)
     if a.static:
-        said = "The program is linked statically: besides its own code (MIT licence, below)"
+        said = "The program is linked statically: besides " + own
     elif libc:
         said = ("The program takes the system's C library, glibc {} or later, which it does not "
-                "hold. Besides its own code (MIT licence, below)".format(libc))
+                "hold. Besides {}".format(libc, own))
     else:
-        said = "The program is linked dynamically, but besides its own code (MIT licence, below)"
+        said = "The program is linked dynamically, but besides " + own
     out.append(textwrap.fill(
         said + " it holds parts of the libraries named here, taken from the Debian packages that "
         "the build machine had, as its linker's map shows. Each library's copyright file is here "

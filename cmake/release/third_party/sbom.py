@@ -190,7 +190,7 @@ def write(sbom_path, a, found, shared, libc):
                 "purl": ref,
                 "hashes": [{"alg": "SHA-256", "content": sha256},
                            {"alg": "SHA-512", "content": sha512}],
-                "licenses": [{"license": {"id": "MIT"}}],
+                "licenses": [{"license": {"id": a.licence_id}}],
                 "properties": properties,
             },
         },
