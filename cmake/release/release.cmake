@@ -17,13 +17,8 @@ endif()
 find_program(TRANSAKCJE_PYTHON python3 HINTS /usr/bin)
 find_program(TRANSAKCJE_DPKG_QUERY dpkg-query)
 
-# The long description; the summary is the project's DESCRIPTION, CPack's
-# default for it.
-set(CPACK_PACKAGE_DESCRIPTION "transakcje, started from the folder that holds Dane_PR2, reads ten
-integer prices from Dane_PR2/cennik.txt and writes the first 2162 words of
-Dane_PR2/cukier.txt to standard output, one a line, with empty lines where
-the file has fewer words. Failures are reported on standard error, and the
-exit status says whether anything failed.")
+# The summary is the project's DESCRIPTION, CPack's default for it.
+set(CPACK_PACKAGE_DESCRIPTION "${TRANSAKCJE_DESCRIPTION}")
 
 if(WIN32)
   set(platform windows-${TRANSAKCJE_PROCESSOR})
