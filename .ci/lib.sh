@@ -105,8 +105,8 @@ check_deb() {
   [ -n "$glibc" ] || fail "$1: its program asks for no version of the C library"
   [ "$(dpkg-deb -f "$1" Depends)" = "libc6 (>= $glibc)" ] ||
     fail "$1 does not depend on libc6 (>= $glibc), which its program needs: $(dpkg-deb -f "$1" Depends)"
-  grep -F "\`$(basename "$1")\`" README.md | grep -qF "| glibc $glibc or later |" ||
-    fail "README.md's platform line of $(basename "$1") does not say that it needs glibc $glibc or later"
+  grep -F "\`transakcje_VERSION_$2.deb\`" README.md | grep -qF "| glibc $glibc or later |" ||
+    fail "README.md's platform line of transakcje_VERSION_$2.deb does not say that it needs glibc $glibc or later"
   dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member notices)" >"$other/NOTICES.txt"
   check_notices "$other/NOTICES.txt" "$4"
   dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member copyright)" >"$other/copyright"
