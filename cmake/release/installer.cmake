@@ -11,6 +11,14 @@ find_program(TRANSAKCJE_WIXL wixl)
 find_program(TRANSAKCJE_MSIBUILD msibuild)
 find_program(TRANSAKCJE_FAKETIME faketime)
 set(TRANSAKCJE_MSI_UPGRADE_CODE 6D6F3F3E-1C55-4B57-9A8E-2F0B6C0C1A00)
+# Each component's GUID, which never changes either, as an upgrade replaces
+# a component's files by it: the upgrade code with its last digit the
+# component's number, in the order they came (a new one takes the next).
+set(number 0)
+foreach(component IN ITEMS program documents sample path)
+  math(EXPR number "${number} + 1")
+  string(REGEX REPLACE ".$" "${number}" guid_${component} ${TRANSAKCJE_MSI_UPGRADE_CODE})
+endforeach()
 
 # The exe's language, as its version resource names it (cmake/version.rc.in).
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/version.rc.in translation REGEX "VALUE \"Translation\"")
