@@ -204,9 +204,9 @@ under_load() {
 # source archive SOURCE, unpacked in a folder whose path holds every
 # character CMake takes, inside another git work tree, later, as root, in the C locale
 # and another time zone, umask and personality, with maintainer variables
-# set: the same bytes as this clone's.
+# set: the same bytes as this clone's, and no temporary folder left.
 built_again() {
-  local source=$1 commands=$2 first second f
+  local source=$1 commands=$2 first second f record link
   shift 2
   for f in "$@"; do
     [ "$(cut -d' ' -f1 "$f.sha256")" = "$(sha256sum "$f" | cut -d' ' -f1)" ] || fail "$f.sha256 is not its sum"
@@ -223,6 +223,18 @@ built_again() {
     setarch linux32 bash -euo pipefail -c "$(declare -f pack under_load); $commands"
   )
   second=$(cd "$other/outer/$odd" && sha256sum "$@")
+  # CPack packed there through a link to each build folder, in a temporary
+  # folder of its own that goes once CPack has ended.
+  for f in "$@"; do
+    record=$other/outer/$odd/$(dirname "$f")/cpack-link.txt
+    [ -e "$record" ] || fail "CPack made no link to the build folder of $f"
+    link=$(cat "$record")
+    for _ in $(seq 20); do
+      [ -e "${link%/*}" ] || break
+      sleep 0.5
+    done
+    [ ! -e "${link%/*}" ] || fail "CPack leaves ${link%/*} behind"
+  done
   if [ "$first" != "$second" ]; then
     diff <(echo "$first") <(echo "$second") >&2 || true
     fail "a second build gives other bytes"

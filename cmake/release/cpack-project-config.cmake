@@ -67,9 +67,10 @@ if(EXISTS "${CPACK_TRANSAKCJE_BUNDLED}")
 endif()
 # rpmbuild takes a space for the end of a path, and CPack's RPM generator a
 # bracket for a glob's: from a build folder whose path holds either, CPack
-# packs through a link to it, in a private temporary folder of plain name.
-# The build folder names the link it made, which the next package takes
-# again while it still leads there.
+# packs through a link to it, in a private temporary folder of plain name,
+# removed once CPack has ended.  The build folder names the link it made,
+# which the next package of the same run takes again while it still leads
+# there.
 if(NOT CPACK_PACKAGE_DIRECTORY MATCHES "^[A-Za-z0-9/._+-]+$")
   set(record "${CPACK_PACKAGE_DIRECTORY}/cpack-link.txt")
   set(link "")
@@ -92,6 +93,11 @@ if(NOT CPACK_PACKAGE_DIRECTORY MATCHES "^[A-Za-z0-9/._+-]+$")
     set(link "${folder}/build")
     file(CREATE_LINK "${CPACK_PACKAGE_DIRECTORY}" "${link}" SYMBOLIC)
     file(WRITE "${record}" "${link}")
+    # CPack copies the packages out through the link after its last script:
+    # a process of its own waits for CPack, the shell's parent, to end.
+    execute_process(COMMAND sh -c [[(tail --pid="$PPID" -f /dev/null; rm -rf -- "$1") </dev/null >/dev/null 2>&1 &]]
+        sh "${folder}"
+      COMMAND_ERROR_IS_FATAL ANY)
   endif()
   set(CPACK_PACKAGE_DIRECTORY "${link}")
 endif()
