@@ -1,6 +1,7 @@
 # Warning flags for the project's own targets (GCC and Clang), as an
 # interface library; warnings become errors through
-# CMAKE_COMPILE_WARNING_AS_ERROR, which the CI presets turn on.
+# CMAKE_COMPILE_WARNING_AS_ERROR, which the presets that build the tests turn
+# on.
 add_library(transakcje_warnings INTERFACE)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(transakcje_warnings INTERFACE

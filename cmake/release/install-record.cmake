@@ -3,8 +3,6 @@
 #   P FOLDER        an install into FOLDER (DESTDIR and prefix)
 #   F SHA256 PATH   a file it wrote, and what it held
 #   D PATH          a folder it made, by its real path
-# 1.0.0's record, a path a line and a folder's ending in /, is read as F
-# lines without a sum (-) and D lines.
 #
 #   transakcje_record_add(RECORD ROOT ENTRIES OTHERS): adds the lines
 #   ENTRIES (P ROOT first) to RECORD, in place of those for the same paths;
@@ -35,16 +33,10 @@ function(transakcje_record_add record root entries others_var)
         string(APPEND others "  ${CMAKE_MATCH_1}\n")
       endif()
       continue()
-    elseif(line MATCHES "^F ([0-9a-f]+|-) (.*)$")
-      set(path "${CMAKE_MATCH_2}")
+    elseif(line MATCHES "^F [0-9a-f]+ (.*)$")
+      set(path "${CMAKE_MATCH_1}")
     elseif(line MATCHES "^D (.*)$")
       set(path "${CMAKE_MATCH_1}")
-    elseif(line MATCHES "^(/.*[^/])/$")
-      set(path "${CMAKE_MATCH_1}")
-      set(line "D ${path}")
-    elseif(line MATCHES "^/")
-      set(path "${line}")
-      set(line "F - ${path}")
     else()
       continue()
     endif()
