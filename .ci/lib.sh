@@ -228,7 +228,7 @@ built_again() {
   for f in "$@"; do
     record=$other/outer/$odd/$(dirname "$f")/cpack-link.txt
     [ -e "$record" ] || fail "CPack made no link to the build folder of $f"
-    link=$(cat "$record")
+    link=$(tail -n 1 "$record")
     for _ in $(seq 20); do
       [ -e "${link%/*}" ] || break
       sleep 0.5

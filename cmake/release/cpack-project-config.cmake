@@ -69,18 +69,21 @@ endif()
 # bracket for a glob's: from a build folder whose path holds either, CPack
 # packs through a link to it, in a private temporary folder of plain name,
 # removed once CPack has ended.  The build folder names the link it made,
-# which the next package of the same run takes again while it still leads
-# there.
+# and the CPack that made it, whose next packages take it again; another
+# CPack's would be removed under it.
 if(NOT CPACK_PACKAGE_DIRECTORY MATCHES "^[A-Za-z0-9/._+-]+$")
   set(record "${CPACK_PACKAGE_DIRECTORY}/cpack-link.txt")
+  execute_process(COMMAND sh -c [[echo "$PPID"]] OUTPUT_VARIABLE cpack OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
   set(link "")
   if(EXISTS "${record}")
-    file(READ "${record}" link)
-    if(IS_SYMLINK "${link}")
+    file(READ "${record}" made)
+    if(made MATCHES "^${cpack}\n(.+)$" AND IS_SYMLINK "${CMAKE_MATCH_1}")
+      set(link "${CMAKE_MATCH_1}")
       file(READ_SYMLINK "${link}" target)
-    endif()
-    if(NOT target STREQUAL CPACK_PACKAGE_DIRECTORY)
-      set(link "")
+      if(NOT target STREQUAL CPACK_PACKAGE_DIRECTORY)
+        set(link "")
+      endif()
     endif()
   endif()
   if(NOT link)
@@ -92,7 +95,7 @@ if(NOT CPACK_PACKAGE_DIRECTORY MATCHES "^[A-Za-z0-9/._+-]+$")
       OUTPUT_VARIABLE folder OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     set(link "${folder}/build")
     file(CREATE_LINK "${CPACK_PACKAGE_DIRECTORY}" "${link}" SYMBOLIC)
-    file(WRITE "${record}" "${link}")
+    file(WRITE "${record}" "${cpack}\n${link}")
     # CPack copies the packages out through the link after its last script:
     # a process of its own waits for CPack, the shell's parent, to end.
     execute_process(COMMAND sh -c [[(tail --pid="$PPID" -f /dev/null; rm -rf -- "$1") </dev/null >/dev/null 2>&1 &]]
