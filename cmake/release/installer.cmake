@@ -84,5 +84,6 @@ function(transakcje_msi)
       -DWIXL=${TRANSAKCJE_WIXL} -DMSIBUILD=${TRANSAKCJE_MSIBUILD} -DFAKETIME=${TRANSAKCJE_FAKETIME}
       -P ${PROJECT_SOURCE_DIR}/cmake/release/make-msi.cmake
     DEPENDS ${sources} ${wxs} ${list_file} ${PROJECT_SOURCE_DIR}/cmake/release/make-msi.cmake
+      ${PROJECT_SOURCE_DIR}/cmake/release/installer-checks.js
     VERBATIM)
 endfunction()

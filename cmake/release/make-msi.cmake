@@ -8,8 +8,10 @@
 # clock standing at the source date in UTC (it takes the clock for the
 # summary's times, and the files' times for the cabinet), and the package code, which wixl makes at
 # random, a UUID made from the installer's content (in NAMESPACE).  wixl has no
-# Environment element: msibuild adds the PATH entry and the actions that set
-# and remove it.  Its sum goes beside it, as CPack writes them.
+# Environment element: msibuild adds the PATH entry, the actions that set
+# and remove it, and the script that looks at the folder and the PATH
+# before them (installer-checks.js).  Its sum goes beside it, as CPack
+# writes them.
 cmake_minimum_required(VERSION 3.25)
 set(ENV{LC_ALL} C)
 set(ENV{TZ} UTC0)
@@ -52,29 +54,33 @@ endif()
 # - removed on removal, * in the machine's environment.  It belongs to the
 # component Path, installed only where the entry is ours (TRANSAKCJEPATH):
 # as the installed version says; else where an earlier version without
-# that word is installed, which added it; else where the PATH does not hold
-# the folder already, as the removal would take the user's entry with ours.
-# Before costing, which weighs the condition and gives INSTALLDIR its final
-# backslash: an INSTALLDIR given without one is matched as it is, and with
-# one.
+# that word is installed, which added it; else where the machine's PATH
+# does not hold the folder already, as the removal would take the user's
+# entry with ours.  A script (installer-checks.js) reads the PATH and the
+# folder before costing, which weighs the condition; the install stops
+# there, before it changes anything, where the folder holds files and no
+# earlier version, as it would overwrite them and the removal take them.
+# Neither runs at removal, which so needs no script engine.
+file(READ "${CMAKE_CURRENT_LIST_DIR}/installer-checks.js" checks)
+if(checks MATCHES "'")
+  message(FATAL_ERROR "installer-checks.js holds a ', which would end its SQL string")
+endif()
 execute_process(COMMAND ${FAKETIME} -f "${frozen}" ${MSIBUILD} "${msi}"
   -q [[CREATE TABLE `Environment` (`Environment` CHAR(72) NOT NULL, `Name` CHAR(255) NOT NULL LOCALIZABLE, `Value` CHAR(255) LOCALIZABLE, `Component_` CHAR(72) NOT NULL PRIMARY KEY `Environment`)]]
   -q [[INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('PATH', '=-*PATH', '[INSTALLDIR];[~]', 'Path')]]
   -q [[UPDATE `Component` SET `Condition` = 'TRANSAKCJEPATH = "ours"' WHERE `Component` = 'Path']]
-  -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('PathNow', 51, 'TRANSAKCJEPATHNOW', ';[%PATH];')]]
-  -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('PathFolder', 51, 'TRANSAKCJEFOLDER', ';[INSTALLDIR];')]]
-  -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('PathFolderSlash', 51, 'TRANSAKCJEFOLDERSLASH', ';[INSTALLDIR]\;')]]
-  -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('PathDefaultFolder', 51, 'TRANSAKCJEFOLDER', ';[ProgramFiles64Folder]transakcje\;')]]
+  -q "INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('CheckFolder', 4133, '', '${checks}')"
+  -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Target`) VALUES ('FolderUnchecked', 19, 'The installer could not check the folder and the PATH: its JScript custom action failed.')]]
+  -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Target`) VALUES ('FolderHoldsFiles', 19, 'The folder [TRANSAKCJEFOLDER] already holds files, and transakcje is not installed there: give INSTALLDIR an empty or new folder.')]]
   -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('PathEarlier', 51, 'TRANSAKCJEPATH', '[EARLIERPATH]')]]
   -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('PathOurs', 51, 'TRANSAKCJEPATH', 'ours')]]
   -q [[INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('PathYours', 51, 'TRANSAKCJEPATH', 'yours')]]
-  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('PathNow', '', 710)]]
-  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('PathFolder', 'INSTALLDIR', 711)]]
-  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('PathFolderSlash', 'INSTALLDIR', 712)]]
-  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('PathDefaultFolder', 'NOT INSTALLDIR', 713)]]
+  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('CheckFolder', 'NOT Installed', 710)]]
+  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('FolderUnchecked', 'NOT TRANSAKCJECHECKED AND NOT Installed AND NOT WIX_UPGRADE_DETECTED', 711)]]
+  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('FolderHoldsFiles', 'TRANSAKCJEFULL AND NOT Installed AND NOT WIX_UPGRADE_DETECTED', 712)]]
   -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('PathEarlier', 'EARLIERPATH', 714)]]
   -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('PathOurs', 'NOT EARLIERPATH', 715)]]
-  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('PathYours', 'NOT EARLIERPATH AND NOT WIX_UPGRADE_DETECTED AND (TRANSAKCJEPATHNOW ~>< TRANSAKCJEFOLDER OR (TRANSAKCJEFOLDERSLASH AND TRANSAKCJEPATHNOW ~>< TRANSAKCJEFOLDERSLASH))', 716)]]
+  -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Condition`, `Sequence`) VALUES ('PathYours', 'NOT EARLIERPATH AND NOT WIX_UPGRADE_DETECTED AND TRANSAKCJEONPATH', 716)]]
   -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)]]
   -q [[INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteEnvironmentStrings', 5200)]]
   RESULT_VARIABLE result ERROR_VARIABLE error)
