@@ -323,7 +323,8 @@ EOF
 }
 
 # Installs as users vary them: staged, into a chosen folder under umask
-# 077, over an earlier version, and a table of folders.
+# 077, over an earlier version, a table of folders, and from clones whose
+# paths hold unmatched brackets.
 step_installs() {
   cmake --preset release -DBUILD_TESTING=OFF >/dev/null
   cmake --build --preset release >/dev/null
@@ -400,6 +401,21 @@ step_installs() {
     fail "an install from a build folder that was never built succeeds"
   fi
   [ -z "$(ls -A "$tree")" ] || fail "an install from a build folder that was never built makes $(cd "$tree" && find .)"
+  # Clones whose paths hold unmatched brackets, one a ]] that would end a
+  # bracket argument: configured, built, installed and removed.
+  for name in 'b]]x' 'b[x'; do
+    git clone --quiet --no-local . "$other/$name"
+    (
+      cd "$other/$name"
+      cmake --preset release -DBUILD_TESTING=OFF >/dev/null
+      cmake --build --preset release >/dev/null
+      cmake --install build/release --prefix "$PWD/inst" >/dev/null
+      cmake --build build/release --target uninstall >/dev/null
+      left=$(find inst ! -type d -o -path '*/share/doc/transakcje')
+      [ -z "$left" ] || fail "the uninstall in a clone in $other/$name leaves $left"
+    )
+    rm -rf "${other:?}/$name"
+  done
 }
 
 # The release build with Clang, hardened.

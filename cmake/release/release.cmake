@@ -62,7 +62,7 @@ if(NOT WIN32)
     COMMAND ${TRANSAKCJE_GZIP} -9n -c ${changelog} > ${changelog}.gz
     DEPENDS ${changelog}
     VERBATIM)
-  add_custom_target(compressed_changelog ALL DEPENDS ${changelog}.gz)
+  add_custom_target(compressed_changelog ALL SOURCES ${changelog}.gz)
   set(changelog ${changelog}.gz)
   include(${PROJECT_SOURCE_DIR}/cmake/release/linux-packages.cmake)
 endif()
