@@ -613,9 +613,9 @@ EOF
     fail "the hardening check does not hold for Fedora's level of _FORTIFY_SOURCE"
 }
 
-# The README's installs as a user who is not root, with sudo into
-# /usr/local and without into ~/.local, and the uninstalls.  It changes the
-# machine, so runs alone (.ci/run).
+# The README's run and packages, and its installs, as a user who is not
+# root, with sudo into /usr/local and without into ~/.local, and the
+# uninstalls.  It changes the machine, so runs alone (.ci/run).
 step_user_installs() {
   user=$ci_user
   windows=$(user_clone)
@@ -627,6 +627,9 @@ step_user_installs() {
     (cd "$windows/$odd" && runuser -u "$user" -- env HOME="$windows/home" "$@")
   }
   as_user cmake --workflow --preset run >/dev/null
+  # The packages too, whose rpmbuild makes no ~/.rpmdb.
+  as_user cmake --workflow --preset package >/dev/null
+  [ ! -e "$windows/home/.rpmdb" ] || fail "cmake --workflow --preset package makes ~/.rpmdb"
   mapfile -t usr_local < <(shipped "$windows/$odd/build/release" install | sed 's|^|/usr/local/|')
   usr_local+=("/usr/local/$(dirname "$(shipped "$windows/$odd/build/release" install readme)")")
   home=$(tree_of "$windows/home")
