@@ -67,13 +67,15 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
     set(TRANSAKCJE_DEBIAN_COPYRIGHT ${PROJECT_BINARY_DIR}/debian-copyright)
     set(debian_copyright ${TRANSAKCJE_DEBIAN_COPYRIGHT})
     set(debian_copyright_input ${debian_copyright_base})
-    list(APPEND static_flag --deb-copyright ${debian_copyright}
-      --deb-copyright-base ${debian_copyright_base})
+    # Lists of paths relative to the build folder, where it runs, and to the
+    # source folder: one of full paths would not split under an unmatched
+    # bracket.
+    list(APPEND static_flag --deb-copyright debian-copyright --deb-copyright-base debian-copyright-base)
   endif()
   # -B: no compiled files of its parts (cmake/release/third_party) in the source folder.
   set(bundled_parts "")
   foreach(part IN ITEMS __init__ common debian fields licences link notices sbom)
-    list(APPEND bundled_parts ${PROJECT_SOURCE_DIR}/cmake/release/third_party/${part}.py)
+    list(APPEND bundled_parts cmake/release/third_party/${part}.py)
   endforeach()
   add_custom_command(OUTPUT ${TRANSAKCJE_SBOM} ${TRANSAKCJE_SBOM}.sha256 ${notices}
       ${CPACK_TRANSAKCJE_BUNDLED} ${debian_copyright}
