@@ -233,8 +233,98 @@ step_readme() {
   [ ! -e /usr/bin/transakcje ] || fail "dpkg -r leaves the program"
 }
 
+# tree_of FOLDER: what FOLDER holds, sorted, a line each: the mode and path
+# of each file and folder in it, and each file's sum.
+tree_of() {
+  (cd "$1" && { find . -printf '%M %p\n'; find . -type f -exec sha256sum -- {} + | sed 's/^/sum /'; } | sort)
+}
+
+# left_as_it_was WHAT BEFORE FOLDER STATUS SAID: after WHAT and then the
+# uninstall, which ended with STATUS and said SAID, FOLDER holds all that it
+# held BEFORE (tree_of), as it was; what more it holds are folders, none of
+# them the docs' own, or the uninstall failed and named each file it left.
+left_as_it_was() {
+  local what=$1 before=$2 status=$4 said=$5 taken mode path
+  taken=$(comm -23 <(echo "$before") <(tree_of "$3"))
+  [ -z "$taken" ] || fail "$what and the uninstall take or change what was there: $taken"
+  while read -r mode path; do
+    if [ "$status" -eq 0 ]; then
+      [[ $mode == d* && $path != */share/doc/transakcje* ]] || fail "$what and the uninstall leave $path"
+    elif [[ $mode != d* ]]; then
+      grep -qF "${path#.}" <<<"$said" || fail "$what and the uninstall, which failed, leave $path and do not name it: $said"
+    fi
+  done < <(comm -13 <(echo "$before") <(tree_of "$3") | grep -v '^sum ' || true)
+}
+
+# The table of step_installs: each row a tree of the user's, made by SETUP
+# in it, then INSTALL there (inst is `cmake --install build/release`),
+# which must end as OUTCOME says (ok; refused, making nothing; stops part
+# way), then the uninstall, after which left_as_it_was holds, and for an
+# install that did not stop, the uninstall succeeds and leaves no record.
+# Run in a mount namespace of its own, for a file system that fills up.
+install_rows() {
+  local tree=$other/tree build=$PWD/build/release setup install outcome why before said status
+  # The rows call these, through eval.
+  # shellcheck disable=SC2317
+  inst() { cmake --install "$build" "$@"; }
+  # room: a file system's size that holds the program, the manual page, and
+  # a page of the README.
+  # shellcheck disable=SC2317
+  room() { echo $((($(stat -c %s "$build/transakcje") + 4095) / 4096 * 4096 + 8192)); }
+  while IFS='|' read -r setup install outcome why; do
+    ! mountpoint -q "$tree/m" || umount "$tree/m"
+    rm -rf "$tree" "$other/l" "$build/installed-files.txt"
+    mkdir "$tree"
+    (cd "$tree" && eval "$setup")
+    before=$(tree_of "$tree")
+    status=0
+    said=$(cd "$tree" && eval "$install" 2>&1) || status=$?
+    case $outcome in
+    ok)
+      [ "$status" -eq 0 ] || fail "an install $why fails: $said"
+      [ -n "$(find "$tree" -path '*/bin/transakcje' -type f -perm -u=x)" ] || fail "an install $why puts no program in $tree"
+      ;;
+    refused)
+      [ "$status" -ne 0 ] || fail "an install $why is not refused"
+      grep -q 'refused, nothing installed' <<<"$said" || fail "an install $why is refused without saying why: $said"
+      [ "$(tree_of "$tree")" = "$before" ] || fail "an install $why, refused, makes what was not there"
+      ;;
+    stops) [ "$status" -ne 0 ] || fail "an install $why does not fail" ;;
+    esac
+    status=0
+    said=$(cmake --build "$build" --target uninstall 2>&1) || status=$?
+    left_as_it_was "an install $why" "$before" "$tree" "$status" "$said"
+    if [ "$outcome" != stops ]; then
+      [ "$status" -eq 0 ] || fail "the uninstall after an install $why fails: $said"
+      [ ! -e "$build/installed-files.txt" ] || fail "the uninstall after an install $why leaves its record"
+    fi
+  done <<'EOF'
+mkdir -m 700 x|inst --prefix "$PWD/x/new/../inst"|ok|through .. from a private folder
+mkdir -m 700 x y && ln -s ../y x/link|inst --prefix "$PWD/x/link/../inst"|ok|through a link and .. out of a private folder
+mkdir -p x/transakcje/1.0/bin && chmod 700 x/transakcje|inst --prefix "$PWD/x/transakcje/1.0"|ok|below a folder of the user's named transakcje
+|inst --prefix "$PWD/x/p" && inst --prefix "$PWD/x/p"|ok|made twice into a new folder
+mkdir x && echo notes >x/notes|inst --prefix "$PWD/$(printf 'x/notes\nv2')"|refused|into a folder whose path holds a newline
+mkdir x|inst --prefix "$PWD/x/a;b"|refused|into a folder whose path holds a semicolon
+|inst --prefix "$PWD/zoé/.local"|ok|into a folder whose path holds a non-ASCII letter
+|inst --prefix "$PWD/a[b/c]d ]e"|ok|into a folder whose path holds unmatched brackets
+|inst --prefix "$PWD/my \$dir, [1"|ok|into a folder whose path holds a space, a $, a comma and a bracket
+mkdir -p t/elsewhere/deep && ln -s elsewhere/deep t/lnk|DESTDIR="$PWD/t/lnk/../stage" inst|ok|staged into a DESTDIR with .. after a link
+mkdir w|cd w && inst --prefix rel|ok|into a relative folder
+mkdir -p w/deep && ln -s w/deep lnk|cd lnk && inst --prefix ../rel|ok|into a relative folder with .., from a folder reached through a link
+|inst --prefix=-lead|ok|into a relative folder whose name starts with a -
+|inst --prefix "$PWD/back\\slash"|refused|into a folder whose path holds a backslash
+|DESTDIR="$PWD/back\\slash" inst --prefix /usr/local|refused|staged into a DESTDIR that holds a backslash
+mkdir -p p/share/doc && echo mine >p/share/doc/transakcje|inst --prefix "$PWD/p"|stops|with a file of the user's where its docs' folder goes
+mkdir -p p/share/doc/transakcje/LICENSE && echo mine >p/share/doc/transakcje/LICENSE/notes|inst --prefix "$PWD/p"|refused|with a folder of the user's where a file goes
+mkdir m && mount -t tmpfs -o size="$(room)" tmpfs m|inst --prefix "$PWD/m/p"|stops|onto a file system that fills up part way
+mkdir real && ln -s "$PWD/real" ../l|inst --prefix "$PWD/../l/p" && rm ../l|ok|through a link that is removed before the uninstall
+EOF
+  ! mountpoint -q "$tree/m" || umount "$tree/m"
+}
+
 # Installs as users vary them: staged, into a chosen folder under umask
-# 077, over an earlier version.
+# 077, over an earlier version, a table of folders, and from clones whose
+# paths hold unmatched brackets.
 step_installs() {
   cmake --preset release -DBUILD_TESTING=OFF >/dev/null
   cmake --build --preset release >/dev/null
@@ -248,7 +338,8 @@ step_installs() {
   [ -x "$other/stage$victim/bin/transakcje" ] || fail "a staged install puts no program in the stage"
   cmake --build build/release --target uninstall >/dev/null
   [ "$(cat "$victim/bin/transakcje")" = mine ] || fail "the uninstall after a staged install removes a file it never wrote"
-  [ ! -e "$other/stage" ] || fail "the uninstall after a staged install leaves $(find "$other/stage" | head -n 3)"
+  left=$(find "$other/stage" ! -type d -o -path '*/share/doc/transakcje')
+  [ -z "$left" ] || fail "the uninstall after a staged install leaves $left"
   # An earlier version: this commit's source with a lower version.
   earlier=$other/earlier
   mkdir "$earlier"
@@ -272,73 +363,59 @@ step_installs() {
   left=$(find "$chosen" ! -type d)
   [ "$left" = "$chosen/share/doc/transakcje/notes.txt" ] ||
     fail "the uninstall after an install over an earlier version leaves or takes files: $left"
-  # The earlier build's own uninstall then takes the folders its install made,
-  # all but those that hold the user's file.
+  # The earlier build's own uninstall then finds its files gone; the folders
+  # stay, the docs' own for the user's file, and no other.
   cmake --build "$earlier/build" --target uninstall >/dev/null
-  left=$(find "$chosen" -type d)
-  [ "$left" = "$(printf '%s\n' "$chosen" "$chosen/share" "$chosen/share/doc" "$chosen/share/doc/transakcje")" ] ||
-    fail "the uninstalls of an earlier version and of this one over it leave other folders than those of the user's file: $left"
-  # Each row a tree of the user's (made by SETUP), then INSTALLS installs from
-  # build/release into PREFIX within it (0: one that must be refused), and the
-  # uninstall: it must leave the tree as it was, modes and all, and no record.
+  left=$(cd "$chosen" && find . -type d | sort)
+  [ "$left" = "$(printf '%s\n' . ./bin ./share ./share/doc ./share/doc/transakcje ./share/man ./share/man/man1)" ] ||
+    fail "the uninstalls of an earlier version and of this one over it leave other folders than those of the user's file and the install's own: $left"
+  # shellcheck disable=SC2016
+  unshare -m bash -euo pipefail -c '. .ci/lib.sh && . .ci/steps.sh && other=$1 && install_rows' bash "$other"
+  # A file the user changed since the install is kept, and said to be; a
+  # second install into another folder says that the record holds the first,
+  # and the uninstall removes both.
   tree=$other/tree
-  while IFS='|' read -r setup prefix installs why; do
-    rm -rf "$tree"
-    mkdir "$tree"
-    (cd "$tree" && eval "$setup")
-    before=$(cd "$tree" && find . -printf '%M %p\n' | sort)
-    prefix=$tree/$(printf '%b' "$prefix")
-    if [ "$installs" -eq 0 ]; then
-      if said=$(cmake --install build/release --prefix "$prefix" 2>&1); then
-        fail "an install into a folder whose path holds $why is not refused"
-      fi
-      grep -q 'refused, nothing installed' <<<"$said" || fail "an install into a folder whose path holds $why is refused without saying why: $said"
-    fi
-    for ((i = 0; i < installs; i++)); do
-      cmake --install build/release --prefix "$prefix" >/dev/null
-    done
-    [ "$installs" -eq 0 ] || [ -x "$prefix/bin/transakcje" ] || fail "an install $why puts no program in $prefix/bin"
-    cmake --build build/release --target uninstall >/dev/null || fail "the uninstall after an install $why fails"
-    after=$(cd "$tree" && find . -printf '%M %p\n' | sort)
-    [ "$after" = "$before" ] || fail "an install $why and its uninstall change the folders around it: $(diff <(echo "$before") <(echo "$after"))"
-    [ ! -e build/release/installed-files.txt ] || fail "the uninstall after an install $why leaves its record"
-  done <<'EOF_ROWS'
-  mkdir -m 700 x|x/new/../inst|1|through .. from a private folder
-  mkdir -m 700 x y && ln -s ../y x/link|x/link/../inst|1|through a link and .. out of a private folder
-  mkdir -p x/transakcje/1.0/bin && chmod 700 x/transakcje|x/transakcje/1.0|1|below a folder of the user's named transakcje
-|x/p|2|made twice into a new folder
-mkdir x && echo notes >x/notes|x/notes\nv2|0|a newline
-mkdir x|x/a;b|0|a semicolon
-|zoé/.local|1|into a folder whose path holds a non-ASCII letter
-|a[b/c]d ]e|1|into a folder whose path holds unmatched brackets
-EOF_ROWS
-# A file the user changed since the install is kept, and said to be; a
-# second install into another folder says that the record holds the first,
-# and the uninstall removes both.
-rm -rf "$tree"
-mkdir "$tree"
-cmake --install build/release --prefix "$tree/a" >/dev/null
-said=$(cmake --install build/release --prefix "$tree/b")
-grep -qF "$tree/a" <<<"$said" || fail "a second install into another folder does not say that the record holds the first: $said"
-echo mine >>"$tree/b/share/doc/transakcje/README.md"
-said=$(cmake --build build/release --target uninstall)
-grep -qF "kept, as it was changed since the install: $tree/b/share/doc/transakcje/README.md" <<<"$said" ||
-  fail "the uninstall does not say that it keeps a file the user changed: $said"
-[ "$(cd "$tree" && find . ! -type d)" = ./b/share/doc/transakcje/README.md ] ||
-  fail "the uninstall after two installs leaves or takes files: $(cd "$tree" && find . ! -type d)"
-[ "$(tail -n 1 "$tree/b/share/doc/transakcje/README.md")" = mine ] || fail "the uninstall changes a file the user changed"
-rm "$tree/b/share/doc/transakcje/README.md"
-cmake --build build/release --target uninstall >/dev/null
-[ -z "$(ls -A "$tree")" ] || fail "the uninstall once the user's file is gone leaves $(ls -A "$tree")"
+  rm -rf "$tree"
+  mkdir "$tree"
+  cmake --install build/release --prefix "$tree/a" >/dev/null
+  said=$(cmake --install build/release --prefix "$tree/b")
+  grep -qF "$tree/a" <<<"$said" || fail "a second install into another folder does not say that the record holds the first: $said"
+  echo mine >>"$tree/b/share/doc/transakcje/README.md"
+  said=$(cmake --build build/release --target uninstall)
+  grep -qF "kept, as it was changed since the install: $tree/b/share/doc/transakcje/README.md" <<<"$said" ||
+    fail "the uninstall does not say that it keeps a file the user changed: $said"
+  [ "$(cd "$tree" && find . ! -type d)" = ./b/share/doc/transakcje/README.md ] ||
+    fail "the uninstall after two installs leaves or takes files: $(cd "$tree" && find . ! -type d)"
+  [ "$(tail -n 1 "$tree/b/share/doc/transakcje/README.md")" = mine ] || fail "the uninstall changes a file the user changed"
+  rm "$tree/b/share/doc/transakcje/README.md"
+  cmake --build build/release --target uninstall >/dev/null
+  left=$(cd "$tree" && find . ! -type d -o -path '*/share/doc/transakcje')
+  [ -z "$left" ] || fail "the uninstall once the user's file is gone leaves $left"
   [ ! -e build/release/installed-files.txt ] || fail "the uninstall leaves its record once all is gone"
-  # An install that fails part way, here from a build folder that was never
-  # built: the uninstall takes the folders it made.
+  # An install from a build folder that was never built is refused before it
+  # makes anything.
+  rm -rf "$tree"
+  mkdir "$tree"
   cmake --preset release -B "$other/unbuilt" >/dev/null
   if cmake --install "$other/unbuilt" --prefix "$tree/x/p" >/dev/null 2>&1; then
     fail "an install from a build folder that was never built succeeds"
   fi
-  cmake --build "$other/unbuilt" --target uninstall >/dev/null
-  [ -z "$(ls -A "$tree")" ] || fail "the uninstall after an install that failed leaves $(cd "$tree" && find .)"
+  [ -z "$(ls -A "$tree")" ] || fail "an install from a build folder that was never built makes $(cd "$tree" && find .)"
+  # Clones whose paths hold unmatched brackets, one a ]] that would end a
+  # bracket argument: configured, built, installed and removed.
+  for name in 'b]]x' 'b[x'; do
+    git clone --quiet --no-local . "$other/$name"
+    (
+      cd "$other/$name"
+      cmake --preset release -DBUILD_TESTING=OFF >/dev/null
+      cmake --build --preset release >/dev/null
+      cmake --install build/release --prefix "$PWD/inst" >/dev/null
+      cmake --build build/release --target uninstall >/dev/null
+      left=$(find inst ! -type d -o -path '*/share/doc/transakcje')
+      [ -z "$left" ] || fail "the uninstall in a clone in $other/$name leaves $left"
+    )
+    rm -rf "${other:?}/$name"
+  done
 }
 
 # The release build with Clang, hardened.
@@ -536,9 +613,9 @@ EOF
     fail "the hardening check does not hold for Fedora's level of _FORTIFY_SOURCE"
 }
 
-# The README's installs as a user who is not root, with sudo into
-# /usr/local and without into ~/.local, and the uninstalls.  It changes the
-# machine, so runs alone (.ci/run).
+# The README's run and packages, and its installs, as a user who is not
+# root, with sudo into /usr/local and without into ~/.local, and the
+# uninstalls.  It changes the machine, so runs alone (.ci/run).
 step_user_installs() {
   user=$ci_user
   windows=$(user_clone)
@@ -550,9 +627,12 @@ step_user_installs() {
     (cd "$windows/$odd" && runuser -u "$user" -- env HOME="$windows/home" "$@")
   }
   as_user cmake --workflow --preset run >/dev/null
+  # The packages too, whose rpmbuild makes no ~/.rpmdb.
+  as_user cmake --workflow --preset package >/dev/null
+  [ ! -e "$windows/home/.rpmdb" ] || fail "cmake --workflow --preset package makes ~/.rpmdb"
   mapfile -t usr_local < <(shipped "$windows/$odd/build/release" install | sed 's|^|/usr/local/|')
   usr_local+=("/usr/local/$(dirname "$(shipped "$windows/$odd/build/release" install readme)")")
-  home=$(find "$windows/home" -printf '%M %p\n' | sort)
+  home=$(tree_of "$windows/home")
   (cd "$windows/$odd" && cmake --install build/release >/dev/null)
   as_user cmake --install build/release --prefix "$windows/home/.local" >/dev/null ||
     fail "the install into ~/.local after one with sudo fails"
@@ -574,8 +654,7 @@ step_user_installs() {
     [ ! -e "$f" ] || fail "the uninstall with sudo, after one without, leaves $f"
   done
   [ ! -e "$windows/$odd/build/release/installed-files.txt" ] || fail "the uninstall with sudo leaves the record"
-  [ "$(find "$windows/home" -printf '%M %p\n' | sort)" = "$home" ] ||
-    fail "the installs and uninstalls change the user's home: $(diff <(echo "$home") <(find "$windows/home" -printf '%M %p\n' | sort))"
+  left_as_it_was "the installs into /usr/local and ~/.local" "$home" "$windows/home" 0 ""
   rm -rf "$windows"
 }
 

@@ -30,7 +30,10 @@ if(NOT WIN32)
     COMMAND ${TRANSAKCJE_GZIP} -9n -c ${PROJECT_BINARY_DIR}/transakcje.1 > ${man_page}
     DEPENDS ${PROJECT_BINARY_DIR}/transakcje.1
     VERBATIM)
-  add_custom_target(compressed_docs ALL DEPENDS ${man_page})
+  # SOURCES, not DEPENDS: CMake 3.25 joins the rule files that a target
+  # depends on into one list, which an unmatched bracket in the build
+  # folder's path keeps whole.
+  add_custom_target(compressed_docs ALL SOURCES ${man_page})
 endif()
 include(${PROJECT_SOURCE_DIR}/cmake/what-ships.cmake)
 

@@ -13,6 +13,9 @@
 # are known.
 if(WIN32)
   set(kinds ZIP MSI)
+  # The folder that is ours alone, which the uninstall takes once it is
+  # empty: here the sample's, elsewhere the docs'.
+  set(OWN Dane_PR2)
   set(rows [[
 program     transakcje.exe          =             =
 readme      README.md               =             =
@@ -43,6 +46,7 @@ overrides   -                                   share/lintian/overrides/transakc
   set(MAN1 ${CMAKE_INSTALL_MANDIR}/man1)
   set(DOC ${CMAKE_INSTALL_DOCDIR})
   set(LICENCES share/licenses/${PROJECT_NAME})
+  set(OWN ${DOC})
 endif()
 # Each row's source: the program is installed as linked and ships stripped.
 set(source_program $<TARGET_FILE:transakcje>)
@@ -111,21 +115,21 @@ foreach(line IN LISTS rows)
 endforeach()
 transakcje_write_if_changed(${PROJECT_BINARY_DIR}/shipped.txt "${listing}")
 
-# The install: its first rule given the folders it installs into, then each
-# file, the program as linked.
-set(folders "")
+# The install: its first rule given what it copies, a path and its source
+# a line each, and the folder that is ours alone, then each file, the
+# program as linked.
+set(copies "")
 set(pairs ${installed})
 while(pairs)
   list(POP_FRONT pairs name path)
-  get_filename_component(folder "${path}" DIRECTORY)
-  if(folder STREQUAL "")
-    set(folder .)
+  if(name STREQUAL "program")
+    string(APPEND copies "${path}\n$<TARGET_FILE:transakcje>\n")
+  else()
+    string(APPEND copies "${path}\n${source_${name}}\n")
   endif()
-  list(APPEND folders "${folder}")
 endwhile()
-list(REMOVE_DUPLICATES folders)
-if(COMMAND transakcje_install_folders)
-  transakcje_install_folders(${folders})
+if(COMMAND transakcje_install_files)
+  transakcje_install_files("${copies}" "${OWN}")
 endif()
 while(installed)
   list(POP_FRONT installed name path)

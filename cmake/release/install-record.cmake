@@ -1,28 +1,30 @@
-# The record of what the installs from a build folder put where, which the
-# uninstall target reads (cmake/release/uninstall.cmake), one entry a line:
+# The record of what the installs from a build folder copied where, which
+# the uninstall target reads (cmake/release/uninstall.cmake), one entry a
+# line, each path as the copy reached it:
 #   P FOLDER        an install into FOLDER (DESTDIR and prefix)
-#   F SHA256 PATH   a file it wrote, and what it held
-#   D PATH          a folder it made, by its real path
+#   C SHA256 PATH   a file it is about to copy, from a source holding SHA256
+#   F SHA256 PATH   a file it copied, and what it held once the install ended
+#   O PATH          the folder that is ours alone
+# Earlier records' D lines, of the folders an install made, are kept as
+# they are, for the uninstall, which drops them.
 #
 #   transakcje_record_add(RECORD ROOT ENTRIES OTHERS): adds the lines
-#   ENTRIES (P ROOT first) to RECORD, in place of those for the same paths;
-#   of the others, keeps each but a D line for a folder that is gone.  Sets
-#   OTHERS to the other folders installed into, a line each.  The record is
-#   replaced, not written into, as an earlier install with sudo left it
-#   root's.
+#   ENTRIES (P ROOT first) to RECORD, in place of those for the same paths.
+#   Sets OTHERS to the other folders installed into, a line each.  The
+#   record is replaced, not written into, as an earlier install with sudo
+#   left it root's.
 function(transakcje_record_add record root entries others_var)
   set(paths "\n")
   set(rest "${entries}")
-  while(rest MATCHES "^[FD] ([0-9a-f]+ )?([^\n]*)\n(.*)$")
+  while(rest MATCHES "^([CF] [0-9a-f]+|O) ([^\n]*)\n(.*)$")
     string(APPEND paths "${CMAKE_MATCH_2}\n")
     set(rest "${CMAKE_MATCH_3}")
   endwhile()
   set(lines "P ${root}\n${entries}")
   set(others "")
+  set(rest "")
   if(EXISTS "${record}")
     file(READ "${record}" rest)
-  else()
-    set(rest "")
   endif()
   while(rest MATCHES "^([^\n]*)\n(.*)$")
     set(line "${CMAKE_MATCH_1}")
@@ -33,20 +35,11 @@ function(transakcje_record_add record root entries others_var)
         string(APPEND others "  ${CMAKE_MATCH_1}\n")
       endif()
       continue()
-    elseif(line MATCHES "^F [0-9a-f]+ (.*)$")
-      set(path "${CMAKE_MATCH_1}")
-    elseif(line MATCHES "^D (.*)$")
-      set(path "${CMAKE_MATCH_1}")
-    else()
-      continue()
     endif()
-    if(line MATCHES "^D " AND NOT IS_DIRECTORY "${path}")
-      continue()
-    endif()
+    string(REGEX REPLACE "^([CF] [0-9a-f]+|[OD]) " "" path "${line}")
     string(FIND "${paths}" "\n${path}\n" at)
     if(at EQUAL -1)
       string(APPEND lines "${line}\n")
-      string(APPEND paths "${path}\n")
     endif()
   endwhile()
   file(REMOVE "${record}.new")

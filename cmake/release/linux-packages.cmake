@@ -65,9 +65,12 @@ transakcje_write_if_changed(${CPACK_RPM_CHANGELOG_FILE}
   "* ${rpm_date} ${TRANSAKCJE_MAINTAINER} - ${PROJECT_VERSION}-1\n- Release ${PROJECT_VERSION}.\n")
 # The same bytes from any build: the build time and every file time the
 # source date (cmake/release/cpack-pre-build.cmake sets the staged files' times,
-# which the clamp only lowers), and no build host name.
+# which the clamp only lowers), and no build host name.  rpmbuild opens a
+# database of installed packages, which Debian's rpm keeps, and makes, in
+# ~/.rpmdb: the build has one of its own, in CPack's folder.
 set(CPACK_RPM_SPEC_MORE_DEFINE "\
 %define packager ${TRANSAKCJE_MAINTAINER}
 %define _buildhost reproducible
 %define use_source_date_epoch_as_buildtime 1
-%define clamp_mtime_to_source_date_epoch 1")
+%define clamp_mtime_to_source_date_epoch 1
+%define _dbpath %{_topdir}/rpmdb")

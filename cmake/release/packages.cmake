@@ -24,14 +24,13 @@ if(WIN32)
       "faketime), or no notices: the Windows installer is not made")
   endif()
 endif()
-# What `cmake --install` put where, for the uninstall target, is added to
-# BUILD/installed-files.txt by the last install rule: CMake's own
-# install_manifest.txt holds only the last install, and CPack's installs
-# into its staging folders overwrite it.  The folders the install made are
-# made readable by all there, as mkdir applies the umask of whoever installs.
+# What `cmake --install` copied where, for the uninstall target, is in
+# BUILD/installed-files.txt, written by its first rule and, once it ended,
+# by its last: CMake's own install_manifest.txt holds only the last install,
+# and CPack's installs into its staging folders overwrite it.
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/release/install-end.cmake)
-# `cmake --build BUILD --target uninstall` removes what the last install from
-# this build folder put there, and no file that a package owns.
+# `cmake --build BUILD --target uninstall` removes what the installs from
+# this build folder copied, and no file that a package owns.
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DINSTALLED=${TRANSAKCJE_INSTALLED}
     -P ${PROJECT_SOURCE_DIR}/cmake/release/uninstall.cmake

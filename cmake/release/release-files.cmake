@@ -12,7 +12,10 @@ add_custom_command(OUTPUT ${shipped}
     ${CMAKE_STRIP} -o ${shipped} $<TARGET_FILE:transakcje>
   DEPENDS transakcje
   VERBATIM)
-add_custom_target(shipped DEPENDS ${shipped})
+# SOURCES, and no custom command that depends on another's output: CMake
+# 3.25 joins the rule files that a target depends on into one list, which
+# an unmatched bracket in the build folder's path keeps whole.
+add_custom_target(shipped SOURCES ${shipped})
 # What CPack checks is not older than the program it packs.
 set(CPACK_TRANSAKCJE_RELEASE_FILES ${shipped})
 # The release files are made on request, by the package and platform
@@ -36,7 +39,7 @@ if(TRANSAKCJE_GIT_WORK_TREE AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
     DEPENDS ${PROJECT_SOURCE_DIR}/CMakeLists.txt
     COMMENT "The source of commit ${TRANSAKCJE_COMMIT}: ${TRANSAKCJE_SOURCE_ARCHIVE}"
     VERBATIM)
-  add_custom_target(source_archive DEPENDS ${TRANSAKCJE_SOURCE_ARCHIVE})
+  add_custom_target(source_archive SOURCES ${TRANSAKCJE_SOURCE_ARCHIVE})
   add_dependencies(release_files source_archive)
 endif()
 
@@ -64,13 +67,15 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
     set(TRANSAKCJE_DEBIAN_COPYRIGHT ${PROJECT_BINARY_DIR}/debian-copyright)
     set(debian_copyright ${TRANSAKCJE_DEBIAN_COPYRIGHT})
     set(debian_copyright_input ${debian_copyright_base})
-    list(APPEND static_flag --deb-copyright ${debian_copyright}
-      --deb-copyright-base ${debian_copyright_base})
+    # Lists of paths relative to the build folder, where it runs, and to the
+    # source folder: one of full paths would not split under an unmatched
+    # bracket.
+    list(APPEND static_flag --deb-copyright debian-copyright --deb-copyright-base debian-copyright-base)
   endif()
   # -B: no compiled files of its parts (cmake/release/third_party) in the source folder.
   set(bundled_parts "")
   foreach(part IN ITEMS __init__ common debian fields licences link notices sbom)
-    list(APPEND bundled_parts ${PROJECT_SOURCE_DIR}/cmake/release/third_party/${part}.py)
+    list(APPEND bundled_parts cmake/release/third_party/${part}.py)
   endforeach()
   add_custom_command(OUTPUT ${TRANSAKCJE_SBOM} ${TRANSAKCJE_SBOM}.sha256 ${notices}
       ${CPACK_TRANSAKCJE_BUNDLED} ${debian_copyright}
@@ -86,10 +91,10 @@ if(NOT TRANSAKCJE_SANITIZE AND TRANSAKCJE_PYTHON AND TRANSAKCJE_DPKG_QUERY)
       --notices ${notices} --sbom ${TRANSAKCJE_SBOM} --cmake ${CPACK_TRANSAKCJE_BUNDLED}
     COMMAND ${CMAKE_COMMAND} -E sha256sum ${sbom_name} > ${sbom_name}.sha256
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    DEPENDS ${shipped} ${PROJECT_SOURCE_DIR}/cmake/release/third-party.py ${bundled_parts} ${PROJECT_SOURCE_DIR}/LICENSE
+    DEPENDS transakcje shipped ${PROJECT_SOURCE_DIR}/cmake/release/third-party.py ${bundled_parts} ${PROJECT_SOURCE_DIR}/LICENSE
       ${PROJECT_SOURCE_DIR}/src/main.cpp ${debian_copyright_input}
     VERBATIM)
-  add_custom_target(bundled DEPENDS ${TRANSAKCJE_SBOM} ${notices})
+  add_custom_target(bundled SOURCES ${TRANSAKCJE_SBOM})
   add_dependencies(release_files bundled)
   set(bundled_files ${notices} ${TRANSAKCJE_SBOM})
   list(APPEND CPACK_TRANSAKCJE_RELEASE_FILES ${bundled_files} ${debian_copyright})

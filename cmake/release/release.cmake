@@ -28,13 +28,23 @@ endif()
 
 include(${PROJECT_SOURCE_DIR}/cmake/release/release-files.cmake)
 
-# The install's first rule, given the folders it installs into: it refuses
-# a folder that the record cannot hold, and finds and records the folders
-# that the install is about to make, for the last rule below.
+# The install's first rule, given what it copies (a path under the prefix
+# and its source, a line each) and the folder that is ours alone: it
+# refuses a folder that the install cannot take whole, makes the folders,
+# and records the files, for the last rule, before any is copied.
 set(TRANSAKCJE_INSTALLED ${PROJECT_BINARY_DIR}/installed-files.txt)
-function(transakcje_install_folders)
-  install(CODE "set(transakcje_destinations [[${ARGN}]])")
-  install(CODE "set(transakcje_record [[${TRANSAKCJE_INSTALLED}]])")
+function(transakcje_install_files copies own)
+  # A bracket argument long enough for any path, and for the build folder
+  # that $<TARGET_FILE> names.
+  set(eq "")
+  string(FIND "${copies}${own}${TRANSAKCJE_INSTALLED}]" "]]" at)
+  while(NOT at EQUAL -1)
+    string(APPEND eq "=")
+    string(FIND "${copies}${own}${TRANSAKCJE_INSTALLED}]" "]${eq}]" at)
+  endwhile()
+  install(CODE "set(transakcje_copies [${eq}[${copies}]${eq}])
+set(transakcje_own [${eq}[${own}]${eq}])
+set(transakcje_record [${eq}[${TRANSAKCJE_INSTALLED}]${eq}])")
   install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/release/install-begin.cmake)
 endfunction()
 
@@ -52,7 +62,7 @@ if(NOT WIN32)
     COMMAND ${TRANSAKCJE_GZIP} -9n -c ${changelog} > ${changelog}.gz
     DEPENDS ${changelog}
     VERBATIM)
-  add_custom_target(compressed_changelog ALL DEPENDS ${changelog}.gz)
+  add_custom_target(compressed_changelog ALL SOURCES ${changelog}.gz)
   set(changelog ${changelog}.gz)
   include(${PROJECT_SOURCE_DIR}/cmake/release/linux-packages.cmake)
 endif()

@@ -1,10 +1,12 @@
 # cmake -DINSTALLED=file -P uninstall.cmake
 # Removes what the installs from the build folder recorded in INSTALLED
-# (cmake/release/install-end.cmake): each file that still holds what was installed,
-# unless a Debian or RPM package owns it, then each folder that an install
-# made, once it is empty.  Each file or folder that it cannot remove is named,
-# the record keeps it, and the status is not 0; a file changed since its
-# install is kept, and named.
+# (cmake/release/install-record.cmake): each file that holds what an install
+# copied there, unless a Debian or RPM package owns it, then the folder that
+# is ours alone with every empty folder in it, unless it holds a file of
+# someone else's.  A file changed since an install that ended is kept, and
+# named.  A file that an install that stopped part way may not have copied
+# whole, and each file or folder that it cannot remove, is named, the record
+# keeps it, and the status is not 0.
 cmake_minimum_required(VERSION 3.25)
 set(ENV{LC_ALL} C)
 if(NOT EXISTS "${INSTALLED}")
@@ -12,7 +14,6 @@ if(NOT EXISTS "${INSTALLED}")
   return()
 endif()
 find_program(rm rm REQUIRED)
-find_program(rmdir rmdir REQUIRED)
 find_program(find find REQUIRED)
 find_program(dpkg_query dpkg-query)
 # rpm only where its database is the system's: on Debian, rpm -qf makes one
@@ -37,12 +38,14 @@ while(rest MATCHES "^([^\n]*)\n(.*)$")
   if(line MATCHES "^P ")
     string(APPEND kept "${line}\n")
     continue()
-  elseif(line MATCHES "^D (.+)$")
+  elseif(line MATCHES "^O (.+)$")
     string(APPEND folders "${CMAKE_MATCH_1}\n")
     continue()
-  elseif(line MATCHES "^F ([0-9a-f]+) (.+)$")
-    set(sum "${CMAKE_MATCH_1}")
-    set(f "${CMAKE_MATCH_2}")
+  elseif(line MATCHES "^([CF]) ([0-9a-f]+) (.+)$")
+    set(copied "${CMAKE_MATCH_1}")
+    set(sum "${CMAKE_MATCH_2}")
+    set(f "${CMAKE_MATCH_3}")
+  # Earlier records' D lines, for each folder an install made, are dropped.
   else()
     continue()
   endif()
@@ -81,8 +84,14 @@ while(rest MATCHES "^([^\n]*)\n(.*)$")
     continue()
   endif()
   string(REGEX REPLACE " .*" "" now "${now}")
-  if(NOT now STREQUAL sum)
+  if(NOT now STREQUAL sum AND copied STREQUAL "F")
     message(STATUS "kept, as it was changed since the install: ${f}")
+    continue()
+  elseif(NOT now STREQUAL sum)
+    message(STATUS "not removed, as it is not what an install that stopped part way was to copy: "
+      "a copy it cut short, or a file that was there before it: ${f}")
+    string(APPEND kept "${line}\n")
+    math(EXPR failed "${failed} + 1")
     continue()
   endif()
   execute_process(COMMAND ${rm} -f -- "${f}" RESULT_VARIABLE result ERROR_VARIABLE error
@@ -97,48 +106,29 @@ while(rest MATCHES "^([^\n]*)\n(.*)$")
   message(STATUS "removed: ${f}")
 endwhile()
 
-# The folders, each once it is empty: a pass after another, as a folder
-# empties when the one in it goes, until a pass removes none.
-set(removed 1)
-while(removed)
-  set(removed 0)
-  set(rest "${folders}")
-  set(folders "")
-  while(rest MATCHES "^([^\n]*)\n(.*)$")
-    set(folder "${CMAKE_MATCH_1}")
-    set(rest "${CMAKE_MATCH_2}")
-    if(NOT IS_DIRECTORY "${folder}" OR IS_SYMLINK "${folder}")
-      continue()
-    endif()
-    execute_process(COMMAND ${find} "${folder}" -mindepth 1 -maxdepth 1 -print -quit
-      OUTPUT_VARIABLE inside ERROR_QUIET)
-    if(NOT inside STREQUAL "")
-      string(APPEND folders "${folder}\n")
-      continue()
-    endif()
-    execute_process(COMMAND ${rmdir} -- "${folder}" RESULT_VARIABLE result ERROR_VARIABLE error
-      ERROR_STRIP_TRAILING_WHITESPACE)
-    if(result EQUAL 0)
-      message(STATUS "removed: ${folder}/")
-      set(removed 1)
-    else()
-      string(REGEX REPLACE "^.*: " "" error "${error}")
-      message(STATUS "not removed (${error}): ${folder}/")
-      string(APPEND kept "D ${folder}\n")
-      math(EXPR failed "${failed} + 1")
-    endif()
-  endwhile()
-endwhile()
-# Those that are not empty stay, and in the record,
-# for a later uninstall once they are empty.
-set(rest "${folders}")
-while(rest MATCHES "^([^\n]*)\n(.*)$")
-  message(STATUS "kept, as it is not empty: ${CMAKE_MATCH_1}/")
-  string(APPEND kept "D ${CMAKE_MATCH_1}\n")
-  set(rest "${CMAKE_MATCH_2}")
+# Our own folder, with every empty folder in it, the deepest first.
+while(folders MATCHES "^([^\n]*)\n(.*)$")
+  set(folder "${CMAKE_MATCH_1}")
+  set(folders "${CMAKE_MATCH_2}")
+  if(NOT IS_DIRECTORY "${folder}" OR IS_SYMLINK "${folder}")
+    continue()
+  endif()
+  execute_process(COMMAND ${find} "${folder}" -depth -type d -empty -delete
+    RESULT_VARIABLE result ERROR_VARIABLE error ERROR_STRIP_TRAILING_WHITESPACE)
+  if(NOT result EQUAL 0)
+    string(REPLACE "find: " "" error "${error}")
+    message(STATUS "not removed (${error}): ${folder}/")
+    string(APPEND kept "O ${folder}\n")
+    math(EXPR failed "${failed} + 1")
+  elseif(IS_DIRECTORY "${folder}")
+    message(STATUS "kept, as it is not empty: ${folder}/")
+    string(APPEND kept "O ${folder}\n")
+  else()
+    message(STATUS "removed: ${folder}/")
+  endif()
 endwhile()
 
-if(kept MATCHES "(^|\n)[FD] ")
+if(kept MATCHES "(^|\n)[CFO] ")
   file(REMOVE "${INSTALLED}.new")
   file(WRITE "${INSTALLED}.new" "${kept}")
   file(CHMOD "${INSTALLED}.new" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
@@ -148,5 +138,6 @@ else()
 endif()
 if(failed GREATER 0)
   message(FATAL_ERROR "transakcje: ${failed} not removed, named above, and kept in ${INSTALLED}: "
-    "run the uninstall again as a user who may remove them (with sudo, where the install used it)")
+    "remove yourself a copy that an install cut short, or run the uninstall again as a user who "
+    "may remove them (with sudo, where the install used it)")
 endif()
