@@ -1,8 +1,8 @@
 # The checks that CI's steps share (.ci/run, .ci/steps.sh).  Each step runs
-# in a clone of its own, with $other a private scratch folder; nothing here
-# keeps state from one step to the next.
+# in a clone of its own, with a private scratch folder, $scratch; nothing
+# here keeps state from one step to the next.
 # shellcheck shell=bash
-# Set by .ci/run and the steps: other, ci_user, maintainer.
+# Set by .ci/run and the steps: scratch, ci_user, maintainer.
 # shellcheck disable=SC2154
 # The steps run under set -e: a cd that fails ends them.
 # shellcheck disable=SC2164
@@ -42,10 +42,10 @@ source_of() {
   git archive --format=tar --prefix="transakcje-$1/" HEAD | gzip -9n
 }
 
-# CycloneDX's schemas, for the SBOMs, fetched once a step into $other.
+# CycloneDX's schemas, for the SBOMs, fetched once a step into $scratch.
 schemas() {
-  [ -d "$other/package/res/schema" ] || .ci/cyclonedx-schemas "$other" >&2
-  echo "$other/package/res/schema"
+  [ -d "$scratch/package/res/schema" ] || .ci/cyclonedx-schemas "$scratch" >&2
+  echo "$scratch/package/res/schema"
 }
 
 # check_sbom SBOM PROGRAM [MAP]: the SBOM against CycloneDX's schema, that it
@@ -67,7 +67,7 @@ glibc_of() {
 # licence, the notices, and where the source is.
 check_copyright() {
   local minimal
-  minimal=$(mktemp -d -p "$other")
+  minimal=$(mktemp -d -p "$scratch")
   mkdir -p "$minimal/var/lib/dpkg/info" "$minimal/var/lib/dpkg/updates"
   touch "$minimal/var/lib/dpkg/status"
   dpkg --root="$minimal" --force-depends --force-architecture --force-script-chrootless \
@@ -97,21 +97,21 @@ check_deb() {
   dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member sbom)" | cmp -s - "$4" || fail "$1 holds another SBOM than $4"
   [ "$(dpkg-deb -f "$1" Section)" = utils ] || fail "$1 is not in section utils"
   [ "$(dpkg-deb -f "$1" Maintainer)" = "$maintainer" ] || fail "$1 does not name the project's maintainer"
-  dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member program)" >"$other/program"
-  grep -q "$3" <<<"$(file "$other/program")" || fail "$1 does not hold a program of type $3"
-  check_sbom "$4" "$other/program" "$5"
+  dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member program)" >"$scratch/program"
+  grep -q "$3" <<<"$(file "$scratch/program")" || fail "$1 does not hold a program of type $3"
+  check_sbom "$4" "$scratch/program" "$5"
   # It depends on the C library it needs, and the README says which that is.
-  glibc=$(glibc_of "$other/program")
+  glibc=$(glibc_of "$scratch/program")
   [ -n "$glibc" ] || fail "$1: its program asks for no version of the C library"
   [ "$(dpkg-deb -f "$1" Depends)" = "libc6 (>= $glibc)" ] ||
     fail "$1 does not depend on libc6 (>= $glibc), which its program needs: $(dpkg-deb -f "$1" Depends)"
   grep -F "\`transakcje_VERSION_$2.deb\`" README.md | grep -qF "| glibc $glibc or later |" ||
     fail "README.md's platform line of transakcje_VERSION_$2.deb does not say that it needs glibc $glibc or later"
-  dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member notices)" >"$other/NOTICES.txt"
-  check_notices "$other/NOTICES.txt" "$4"
-  dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member copyright)" >"$other/copyright"
+  dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member notices)" >"$scratch/NOTICES.txt"
+  check_notices "$scratch/NOTICES.txt" "$4"
+  dpkg-deb --fsys-tarfile "$1" | tar -xO "$(member copyright)" >"$scratch/copyright"
   /usr/bin/python3 -c 'import sys, debian.copyright as c; c.Copyright(open(sys.argv[1]), strict=True)' \
-    "$other/copyright" || fail "$1: the copyright file is not in Debian's machine-readable format"
+    "$scratch/copyright" || fail "$1: the copyright file is not in Debian's machine-readable format"
   check_copyright "$1" "$4"
   lintian --fail-on error,warning "$1"
 }
@@ -136,8 +136,8 @@ check_tarball() {
     fail "$1 holds other files than $build/shipped.txt lists: $(tar -tvzf "$1")"
   tar -xzOf "$1" "$top/$(shipped "$build" TGZ program)" | cmp -s - "$2" || fail "$1 holds another program than $2"
   tar -xzOf "$1" "$top/$(shipped "$build" TGZ sbom)" | cmp -s - "$3" || fail "$1 holds another SBOM than $3"
-  tar -xzOf "$1" "$top/$(shipped "$build" TGZ notices)" >"$other/NOTICES.txt"
-  check_notices "$other/NOTICES.txt" "$3"
+  tar -xzOf "$1" "$top/$(shipped "$build" TGZ notices)" >"$scratch/NOTICES.txt"
+  check_notices "$scratch/NOTICES.txt" "$3"
 }
 # check_rpm RPM ARCH SBOM: the package's architecture, files (those its
 # build's list names and no other, besides its own folders and the build
@@ -161,8 +161,8 @@ terms = {t for c in json.load(open(sys.argv[1]))["components"]
 print(" AND ".join([sys.argv[2]] + sorted(terms | {"HPND-sell-variant"})))' "$3" "$(fact licence "$build")")" ] ||
     fail "$1's licence field is not that of all it holds: $(rpm -qp --qf '%{LICENSE}' "$1")"
   [ "$(rpm -qp --qf '%{PACKAGER}' "$1")" = "$maintainer" ] || fail "$1 does not name the project's packager"
-  rpm2cpio "$1" | cpio -i --quiet --to-stdout "./usr/$(shipped "$build" RPM notices)" >"$other/NOTICES.txt"
-  check_notices "$other/NOTICES.txt" "$3"
+  rpm2cpio "$1" | cpio -i --quiet --to-stdout "./usr/$(shipped "$build" RPM notices)" >"$scratch/NOTICES.txt"
+  check_notices "$scratch/NOTICES.txt" "$3"
   rpmlint -r "$(dirname "$1")/rpmlintrc" "$1"
 }
 # user_clone: prints a folder, somewhere $ci_user can reach, that holds a
@@ -212,21 +212,21 @@ built_again() {
     [ "$(cut -d' ' -f1 "$f.sha256")" = "$(sha256sum "$f" | cut -d' ' -f1)" ] || fail "$f.sha256 is not its sum"
   done
   first=$(sha256sum "$@")
-  git init --quiet "$other/outer"
-  git -C "$other/outer" -c user.name=ci -c user.email=ci@transakcje.invalid commit --quiet --allow-empty -m outer
-  mkdir "$other/outer/$odd"
-  tar -xzf "$source" -C "$other/outer/$odd" --strip-components=1
+  git init --quiet "$scratch/outer"
+  git -C "$scratch/outer" -c user.name=ci -c user.email=ci@transakcje.invalid commit --quiet --allow-empty -m outer
+  mkdir "$scratch/outer/$odd"
+  tar -xzf "$source" -C "$scratch/outer/$odd" --strip-components=1
   (
-    cd "$other/outer/$odd"
+    cd "$scratch/outer/$odd"
     export TZ=Asia/Tokyo DEBFULLNAME="Someone Else" DEBEMAIL=else@example.invalid LC_ALL=C
     umask 077
     setarch linux32 bash -euo pipefail -c "$(declare -f pack under_load); $commands"
   )
-  second=$(cd "$other/outer/$odd" && sha256sum "$@")
+  second=$(cd "$scratch/outer/$odd" && sha256sum "$@")
   # CPack packed there through a link to each build folder, in a temporary
   # folder of its own that goes once CPack has ended.
   for f in "$@"; do
-    record=$other/outer/$odd/$(dirname "$f")/cpack-link.txt
+    record=$scratch/outer/$odd/$(dirname "$f")/cpack-link.txt
     [ -e "$record" ] || fail "CPack made no link to the build folder of $f"
     link=$(tail -n 1 "$record")
     for _ in $(seq 20); do

@@ -1,9 +1,9 @@
 # CI's steps, a function each: step_NAME for the step NAME of .ci/run's
 # table (a - in the name is a _ here; every linux-DEB is step_linux DEB).
-# Each runs with set -euo pipefail in a clone of its own, and $other a
-# scratch folder of its own; it builds in the clone's build folder.
+# Each runs with set -euo pipefail in a clone of its own, with a scratch
+# folder of its own, $scratch; it builds in the clone's build folder.
 # shellcheck shell=bash
-# Set by .ci/run: other, ci_user; maintainer is read by .ci/lib.sh's checks.
+# Set by .ci/run: scratch, ci_user; maintainer is read by .ci/lib.sh's checks.
 # shellcheck disable=SC2154,SC2034
 # The steps run under set -e: a cd that fails ends them.
 # shellcheck disable=SC2164
@@ -24,9 +24,9 @@ step_shell() {
 step_python() {
   git ls-files | while read -r f; do
     if [[ $f == *.py ]] || head -n 1 "$f" | grep -q '^#!.*python'; then echo "$f"; fi
-  done >"$other/python"
-  xargs pyflakes3 <"$other/python"
-  xargs pycodestyle --max-line-length=110 <"$other/python"
+  done >"$scratch/python"
+  xargs pyflakes3 <"$scratch/python"
+  xargs pycodestyle --max-line-length=110 <"$scratch/python"
 }
 
 # Each platform's presets and table lines, the version the docs name, and
@@ -52,9 +52,9 @@ step_test() {
 # The tests, from a clone in a folder whose path holds every character
 # CMake takes.
 step_odd_path() {
-  git clone --quiet --no-local . "$other/$odd"
-  (cd "$other/$odd" && cmake --workflow --preset test >/dev/null)
-  rm -rf "${other:?}/$odd"
+  git clone --quiet --no-local . "$scratch/$odd"
+  (cd "$scratch/$odd" && cmake --workflow --preset test >/dev/null)
+  rm -rf "${scratch:?}/$odd"
 }
 
 # clang-tidy, with the test build's compile commands.
@@ -153,8 +153,8 @@ step_release() {
     /usr/bin/python3 -c 'import json, sys
 bom = json.load(open(sys.argv[1]))
 exec(sys.argv[2])
-json.dump(bom, open(sys.argv[3], "w"))' "$sbom" "$broken" "$other/broken.cdx.json"
-    if said=$(check_sbom "$other/broken.cdx.json" build/release/shipped/transakcje 2>&1); then
+json.dump(bom, open(sys.argv[3], "w"))' "$sbom" "$broken" "$scratch/broken.cdx.json"
+    if said=$(check_sbom "$scratch/broken.cdx.json" build/release/shipped/transakcje 2>&1); then
       fail "the SBOM check passes an SBOM where $broken"
     fi
     grep -qF "$why" <<<"$said" || fail "the SBOM check, where $broken, says not that $why but: $said"
@@ -166,7 +166,7 @@ bom["metadata"]["timestamp"] = "2026-02-30T00:00:00Z"|metadata/timestamp: '2026-
 EOF
   rpm_file="build/release/transakcje-${version}-1.x86_64.rpm"
   check_rpm "$rpm_file" x86_64 "$sbom"
-  rpm_root=$other/rpm-root
+  rpm_root=$scratch/rpm-root
   rpm --root "$rpm_root" --initdb
   # The root holds no C library for it to require.
   rpm --root "$rpm_root" -i --nodeps --excludedocs "$rpm_file" 2>/dev/null
@@ -191,16 +191,16 @@ EOF
   [ "$(cut -d' ' -f1 "$source_archive.sha256")" = "$(sha256sum "$source_archive" | cut -d' ' -f1)" ] ||
     fail "$source_archive.sha256 is not its sum"
   # And from a clone that another user owns.
-  git clone --quiet --no-local . "$other/owned"
-  chown -R nobody: "$other/owned"
+  git clone --quiet --no-local . "$scratch/owned"
+  chown -R nobody: "$scratch/owned"
   (
-    cd "$other/owned"
-    pack release package 2>"$other/owned.log" || { cat "$other/owned.log" >&2; exit 1; }
-    ! grep -q "take their date" "$other/owned.log" || fail "the source date does not come from the commit: $(cat "$other/owned.log")"
+    cd "$scratch/owned"
+    pack release package 2>"$scratch/owned.log" || { cat "$scratch/owned.log" >&2; exit 1; }
+    ! grep -q "take their date" "$scratch/owned.log" || fail "the source date does not come from the commit: $(cat "$scratch/owned.log")"
   )
   linux_files=("build/release/transakcje_${version}_amd64.deb"
     "build/release/transakcje-${version}-linux-x86_64.tar.gz" "$rpm_file" "$source_archive")
-  [ "$(sha256sum "${linux_files[@]}")" = "$(cd "$other/owned" && sha256sum "${linux_files[@]}")" ] ||
+  [ "$(sha256sum "${linux_files[@]}")" = "$(cd "$scratch/owned" && sha256sum "${linux_files[@]}")" ] ||
     fail "a clone owned by another user gives other bytes"
 }
 
@@ -211,8 +211,8 @@ step_readme() {
   version=$(fact version build/release)
   dpkg -i "build/release/transakcje_${version}_amd64.deb" >/dev/null
   # The echo comes last, after every build line.
-  cmake --workflow --preset run >"$other/run.out"
-  (cd examples && ../build/release/transakcje) | cmp -s - <(tail -n 2162 "$other/run.out") ||
+  cmake --workflow --preset run >"$scratch/run.out"
+  (cd examples && ../build/release/transakcje) | cmp -s - <(tail -n 2162 "$scratch/run.out") ||
     fail "the run workflow's last lines are not the echo of the sample"
   cmake --install build/release >/dev/null
   # What the list says an install writes, and the folder of its docs.
@@ -263,7 +263,7 @@ left_as_it_was() {
 # install that did not stop, the uninstall succeeds and leaves no record.
 # Run in a mount namespace of its own, for a file system that fills up.
 install_rows() {
-  local tree=$other/tree build=$PWD/build/release setup install outcome why before said status
+  local tree=$scratch/tree build=$PWD/build/release setup install outcome why before said status
   # The rows call these, through eval.
   # shellcheck disable=SC2317
   inst() { cmake --install "$build" "$@"; }
@@ -273,7 +273,7 @@ install_rows() {
   room() { echo $((($(stat -c %s "$build/transakcje") + 4095) / 4096 * 4096 + 8192)); }
   while IFS='|' read -r setup install outcome why; do
     ! mountpoint -q "$tree/m" || umount "$tree/m"
-    rm -rf "$tree" "$other/l" "$build/installed-files.txt"
+    rm -rf "$tree" "$scratch/l" "$build/installed-files.txt"
     mkdir "$tree"
     (cd "$tree" && eval "$setup")
     before=$(tree_of "$tree")
@@ -331,23 +331,23 @@ step_installs() {
   version=$(fact version build/release)
   # A staged install, then the uninstall: it removes the staged files, and not
   # the file of the user's own where the prefix alone would have put it.
-  victim="$other/victim [1]"
+  victim="$scratch/victim [1]"
   mkdir -p "$victim/bin"
   echo mine >"$victim/bin/transakcje"
-  DESTDIR="$other/stage" cmake --install build/release --prefix "$victim" >/dev/null
-  [ -x "$other/stage$victim/bin/transakcje" ] || fail "a staged install puts no program in the stage"
+  DESTDIR="$scratch/stage" cmake --install build/release --prefix "$victim" >/dev/null
+  [ -x "$scratch/stage$victim/bin/transakcje" ] || fail "a staged install puts no program in the stage"
   cmake --build build/release --target uninstall >/dev/null
   [ "$(cat "$victim/bin/transakcje")" = mine ] || fail "the uninstall after a staged install removes a file it never wrote"
-  left=$(find "$other/stage" ! -type d -o -path '*/share/doc/transakcje')
+  left=$(find "$scratch/stage" ! -type d -o -path '*/share/doc/transakcje')
   [ -z "$left" ] || fail "the uninstall after a staged install leaves $left"
   # An earlier version: this commit's source with a lower version.
-  earlier=$other/earlier
+  earlier=$scratch/earlier
   mkdir "$earlier"
   git archive HEAD | tar -x -C "$earlier"
   sed -i 's/^  VERSION [0-9.]*$/  VERSION 0.9.0/' "$earlier/CMakeLists.txt"
   cmake -S "$earlier" -B "$earlier/build" -DBUILD_TESTING=OFF -DTRANSAKCJE_RELEASE=ON >/dev/null
   cmake --build "$earlier/build" >/dev/null
-  chosen="$other/chosen folder [2]"
+  chosen="$scratch/chosen folder [2]"
   (
     umask 077
     cmake --install "$earlier/build" --prefix "$chosen" >/dev/null
@@ -370,11 +370,11 @@ step_installs() {
   [ "$left" = "$(printf '%s\n' . ./bin ./share ./share/doc ./share/doc/transakcje ./share/man ./share/man/man1)" ] ||
     fail "the uninstalls of an earlier version and of this one over it leave other folders than those of the user's file and the install's own: $left"
   # shellcheck disable=SC2016
-  unshare -m bash -euo pipefail -c '. .ci/lib.sh && . .ci/steps.sh && other=$1 && install_rows' bash "$other"
+  unshare -m bash -euo pipefail -c '. .ci/lib.sh && . .ci/steps.sh && scratch=$1 && install_rows' bash "$scratch"
   # A file the user changed since the install is kept, and said to be; a
   # second install into another folder says that the record holds the first,
   # and the uninstall removes both.
-  tree=$other/tree
+  tree=$scratch/tree
   rm -rf "$tree"
   mkdir "$tree"
   cmake --install build/release --prefix "$tree/a" >/dev/null
@@ -396,25 +396,25 @@ step_installs() {
   # makes anything.
   rm -rf "$tree"
   mkdir "$tree"
-  cmake --preset release -B "$other/unbuilt" >/dev/null
-  if cmake --install "$other/unbuilt" --prefix "$tree/x/p" >/dev/null 2>&1; then
+  cmake --preset release -B "$scratch/unbuilt" >/dev/null
+  if cmake --install "$scratch/unbuilt" --prefix "$tree/x/p" >/dev/null 2>&1; then
     fail "an install from a build folder that was never built succeeds"
   fi
   [ -z "$(ls -A "$tree")" ] || fail "an install from a build folder that was never built makes $(cd "$tree" && find .)"
   # Clones whose paths hold unmatched brackets, one a ]] that would end a
   # bracket argument: configured, built, installed and removed.
   for name in 'b]]x' 'b[x'; do
-    git clone --quiet --no-local . "$other/$name"
+    git clone --quiet --no-local . "$scratch/$name"
     (
-      cd "$other/$name"
+      cd "$scratch/$name"
       cmake --preset release -DBUILD_TESTING=OFF >/dev/null
       cmake --build --preset release >/dev/null
       cmake --install build/release --prefix "$PWD/inst" >/dev/null
       cmake --build build/release --target uninstall >/dev/null
       left=$(find inst ! -type d -o -path '*/share/doc/transakcje')
-      [ -z "$left" ] || fail "the uninstall in a clone in $other/$name leaves $left"
+      [ -z "$left" ] || fail "the uninstall in a clone in $scratch/$name leaves $left"
     )
-    rm -rf "${other:?}/$name"
+    rm -rf "${scratch:?}/$name"
   done
 }
 
@@ -432,12 +432,12 @@ step_plain() {
   grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' build/plain/CMakeCache.txt ||
     fail "a plain build is not a release build"
   grep -q '^TRANSAKCJE_STATIC:BOOL=OFF$' build/plain/CMakeCache.txt || fail "a plain build is not dynamic"
-  DESTDIR=$other/plain cmake --install build/plain --prefix /usr/local >/dev/null
-  [ "$(cd "$other/plain" && find . ! -type d | sort)" = "$(shipped build/plain install | sed 's|^|./usr/local/|' | sort)" ] ||
-    fail "a plain install writes other files than build/plain/shipped.txt lists: $(cd "$other/plain" && find . ! -type d)"
-  cmp -s "$other/plain/usr/local/bin/transakcje" build/plain/transakcje || fail "a plain install does not install the program as linked"
-  [[ $(file "$other/plain/usr/local/bin/transakcje") == *"dynamically linked"*", not stripped" ]] ||
-    fail "a plain install's program is not dynamic and unstripped: $(file "$other/plain/usr/local/bin/transakcje")"
+  DESTDIR=$scratch/plain cmake --install build/plain --prefix /usr/local >/dev/null
+  [ "$(cd "$scratch/plain" && find . ! -type d | sort)" = "$(shipped build/plain install | sed 's|^|./usr/local/|' | sort)" ] ||
+    fail "a plain install writes other files than build/plain/shipped.txt lists: $(cd "$scratch/plain" && find . ! -type d)"
+  cmp -s "$scratch/plain/usr/local/bin/transakcje" build/plain/transakcje || fail "a plain install does not install the program as linked"
+  [[ $(file "$scratch/plain/usr/local/bin/transakcje") == *"dynamically linked"*", not stripped" ]] ||
+    fail "a plain install's program is not dynamic and unstripped: $(file "$scratch/plain/usr/local/bin/transakcje")"
   # Without GoogleTest the configure warns and leaves the hardening test alone.
   grep -q ' Echo\.' <<<"$(ctest --test-dir build/plain -N)" || fail "a plain build has no end-to-end tests"
   ctest --test-dir build/plain --output-on-failure -j 2
@@ -449,11 +449,11 @@ step_plain() {
 # the source release file, as root there.  The chroot takes about a minute
 # and 300 MB of downloads; the builds and tests about two minutes on two cores.
 step_debian_13() {
-  local root=$other/trixie
+  local root=$scratch/trixie
   debootstrap --variant=minbase \
     --include=g++,cmake,ninja-build,libgtest-dev,git,ca-certificates,python3,file,build-essential,debhelper \
-    trixie "$root" "${DEBIAN_MIRROR:-http://deb.debian.org/debian}" >"$other/debootstrap.log" 2>&1 ||
-    fail "debootstrap fails: $(tail -n 20 "$other/debootstrap.log")"
+    trixie "$root" "${DEBIAN_MIRROR:-http://deb.debian.org/debian}" >"$scratch/debootstrap.log" 2>&1 ||
+    fail "debootstrap fails: $(tail -n 20 "$scratch/debootstrap.log")"
   # shellcheck disable=SC1091
   release=$(. "$root/etc/os-release" && echo "Debian $VERSION_ID ($VERSION_CODENAME)")
   tr -s ' \n' '  ' <README.md | grep -qF "CI builds and tests it on Debian 12 (bookworm) and $release." ||
@@ -496,7 +496,7 @@ step_distributions() {
   CXXFLAGS="-O2 -g -Wp,-D_FORTIFY_SOURCE=2" CFLAGS="-O2 -g -Wp,-D_FORTIFY_SOURCE=2" \
     cmake -S . -B build/fortify -DBUILD_TESTING=OFF --fresh >/dev/null
   version=$(fact version build/fortify)
-  source_archive=$other/transakcje-${version}.tar.gz
+  source_archive=$scratch/transakcje-${version}.tar.gz
   source_of "$version" >"$source_archive"
   # Each from a fresh unpack, with nothing but what that distribution passes;
   # Debian's packaging is a test fixture, tests/packaging/debian.
@@ -533,7 +533,7 @@ step_distributions() {
       fail "$2 is not the debugging information of $1"
     [[ $(readelf -SW "$2" 2>/dev/null) == *" .debug_info "* ]] || fail "$2 holds no debugging information"
   }
-  distro=$other/distro
+  distro=$scratch/distro
   mkdir -p "$distro/deb" "$distro/rpm"
   unset DEB_BUILD_OPTIONS DEB_BUILD_PROFILES
   tar -xzf "$source_archive" -C "$distro/deb"
@@ -618,25 +618,25 @@ EOF
 # uninstalls.  It changes the machine, so runs alone (.ci/run).
 step_user_installs() {
   user=$ci_user
-  windows=$(user_clone)
+  owned=$(user_clone)
   # The README's two installs, with sudo into /usr/local and then into
   # ~/.local without, and the uninstall without sudo, then with: the first
   # says what it may not remove, fails and keeps it in the record, for the
   # second; neither asks rpm, which on Debian would make ~/.rpmdb.
   as_user() {
-    (cd "$windows/$odd" && runuser -u "$user" -- env HOME="$windows/home" "$@")
+    (cd "$owned/$odd" && runuser -u "$user" -- env HOME="$owned/home" "$@")
   }
   as_user cmake --workflow --preset run >/dev/null
   # The packages too, whose rpmbuild makes no ~/.rpmdb.
   as_user cmake --workflow --preset package >/dev/null
-  [ ! -e "$windows/home/.rpmdb" ] || fail "cmake --workflow --preset package makes ~/.rpmdb"
-  mapfile -t usr_local < <(shipped "$windows/$odd/build/release" install | sed 's|^|/usr/local/|')
-  usr_local+=("/usr/local/$(dirname "$(shipped "$windows/$odd/build/release" install readme)")")
-  home=$(tree_of "$windows/home")
-  (cd "$windows/$odd" && cmake --install build/release >/dev/null)
-  as_user cmake --install build/release --prefix "$windows/home/.local" >/dev/null ||
+  [ ! -e "$owned/home/.rpmdb" ] || fail "cmake --workflow --preset package makes ~/.rpmdb"
+  mapfile -t usr_local < <(shipped "$owned/$odd/build/release" install | sed 's|^|/usr/local/|')
+  usr_local+=("/usr/local/$(dirname "$(shipped "$owned/$odd/build/release" install readme)")")
+  home=$(tree_of "$owned/home")
+  (cd "$owned/$odd" && cmake --install build/release >/dev/null)
+  as_user cmake --install build/release --prefix "$owned/home/.local" >/dev/null ||
     fail "the install into ~/.local after one with sudo fails"
-  [ -x "$windows/home/.local/bin/transakcje" ] || fail "the install into ~/.local after one with sudo installs no program"
+  [ -x "$owned/home/.local/bin/transakcje" ] || fail "the install into ~/.local after one with sudo installs no program"
   if said=$(as_user cmake --build build/release --target uninstall 2>&1); then
     fail "the uninstall without the rights to remove what it installed with sudo succeeds"
   fi
@@ -646,16 +646,16 @@ step_user_installs() {
   ! grep -q '^-- removed: /usr/local/' <<<"$said" || fail "the uninstall without sudo says it removed what is still there: $said"
   grep -qF "not removed (Permission denied): /usr/local/bin/transakcje" <<<"$said" ||
     fail "the uninstall without sudo does not name what it could not remove: $said"
-  if [ -e "$windows/home/.local/bin/transakcje" ] || [ -e "$windows/home/.local/share/doc/transakcje" ]; then
+  if [ -e "$owned/home/.local/bin/transakcje" ] || [ -e "$owned/home/.local/share/doc/transakcje" ]; then
     fail "the uninstall without sudo leaves the files it may remove in ~/.local"
   fi
-  (cd "$windows/$odd" && cmake --build build/release --target uninstall >/dev/null) || fail "the uninstall with sudo fails"
+  (cd "$owned/$odd" && cmake --build build/release --target uninstall >/dev/null) || fail "the uninstall with sudo fails"
   for f in "${usr_local[@]}"; do
     [ ! -e "$f" ] || fail "the uninstall with sudo, after one without, leaves $f"
   done
-  [ ! -e "$windows/$odd/build/release/installed-files.txt" ] || fail "the uninstall with sudo leaves the record"
-  left_as_it_was "the installs into /usr/local and ~/.local" "$home" "$windows/home" 0 ""
-  rm -rf "$windows"
+  [ ! -e "$owned/$odd/build/release/installed-files.txt" ] || fail "the uninstall with sudo leaves the record"
+  left_as_it_was "the installs into /usr/local and ~/.local" "$home" "$owned/home" 0 ""
+  rm -rf "$owned"
 }
 
 # As a user who is not root, from a folder whose path holds every character
@@ -686,12 +686,12 @@ step_windows() {
   msi="build/windows/transakcje-${version}-windows-x86_64.msi"
   # The installer's tables, as msitools reads them: its times the source date,
   # the version, the upgrade code that never changes, the PATH entry.
-  mkdir "$other/msi"
-  (cd "$other/msi" && msidump -t "$OLDPWD/$msi" >/dev/null) || fail "msidump cannot read $msi"
+  mkdir "$scratch/msi"
+  (cd "$scratch/msi" && msidump -t "$OLDPWD/$msi" >/dev/null) || fail "msidump cannot read $msi"
   date=$(TZ=UTC0 date -d "@$(git log -1 --format=%ct)" '+%Y/%m/%d %H:%M:%S')
   # Read whole (idt files end their lines in CR LF): grep -q on a pipe could
   # stop its writer.
-  table() { tr -d '\r' <"$other/msi/$1.idt"; }
+  table() { tr -d '\r' <"$scratch/msi/$1.idt"; }
   summary=$(table _SummaryInformation)
   properties=$(table Property)
   environment=$(table Environment)
@@ -704,18 +704,18 @@ step_windows() {
   grep -qxF $'PATH\t=-*PATH\t[INSTALLDIR];[~]\tPath' <<<"$environment" || fail "$msi sets no PATH"
   [ "$(table File | awk -F'\t' '$1 == "transakcje.exe" { print $5 }')" = "$version.0" ] ||
     fail "$msi does not give transakcje.exe its version, $version.0"
-  mkdir "$other/zip"
-  (cd "$other/zip" && cmake -E tar xf "$OLDPWD/$zip")
+  mkdir "$scratch/zip"
+  (cd "$scratch/zip" && cmake -E tar xf "$OLDPWD/$zip")
   sbom=build/windows/transakcje-${version}-windows-x86_64.cdx.json
-  cmp -s "$other/zip/$top/$(shipped build/windows ZIP sbom)" "$sbom" || fail "$zip holds another SBOM than the one beside it"
-  check_sbom "$sbom" "$other/zip/$top/$(shipped build/windows ZIP program)" build/windows/transakcje.exe.map
-  check_notices "$other/zip/$top/$(shipped build/windows ZIP notices)" "$sbom"
-  msiextract -C "$other/msi-files" "$msi" >/dev/null
-  [ "$(cd "$other/msi-files/transakcje" && find . ! -type d | sed 's|^\./||' | sort)" = "$(shipped build/windows MSI | sort)" ] ||
-    fail "$msi holds other files than build/windows/shipped.txt lists: $(cd "$other/msi-files" && find . ! -type d)"
-  cmp -s "$other/msi-files/transakcje/$(shipped build/windows MSI sbom)" "$sbom" || fail "$msi holds another SBOM than the one beside it"
-  check_notices "$other/msi-files/transakcje/$(shipped build/windows MSI notices)" "$sbom"
-  source_archive=$other/transakcje-${version}.tar.gz
+  cmp -s "$scratch/zip/$top/$(shipped build/windows ZIP sbom)" "$sbom" || fail "$zip holds another SBOM than the one beside it"
+  check_sbom "$sbom" "$scratch/zip/$top/$(shipped build/windows ZIP program)" build/windows/transakcje.exe.map
+  check_notices "$scratch/zip/$top/$(shipped build/windows ZIP notices)" "$sbom"
+  msiextract -C "$scratch/msi-files" "$msi" >/dev/null
+  [ "$(cd "$scratch/msi-files/transakcje" && find . ! -type d | sed 's|^\./||' | sort)" = "$(shipped build/windows MSI | sort)" ] ||
+    fail "$msi holds other files than build/windows/shipped.txt lists: $(cd "$scratch/msi-files" && find . ! -type d)"
+  cmp -s "$scratch/msi-files/transakcje/$(shipped build/windows MSI sbom)" "$sbom" || fail "$msi holds another SBOM than the one beside it"
+  check_notices "$scratch/msi-files/transakcje/$(shipped build/windows MSI notices)" "$sbom"
+  source_archive=$scratch/transakcje-${version}.tar.gz
   source_of "$version" >"$source_archive"
   built_again "$source_archive" "under_load pack windows windows" "$zip" "$msi" "$sbom"
 }
@@ -738,7 +738,7 @@ step_linux() {
   check_rpm "$dir/transakcje-${version}-1.$rpm.rpm" "$rpm" "$dir/transakcje-${version}-linux-$name.cdx.json"
   check_tarball "$dir/transakcje-${version}-linux-$name.tar.gz" "$dir/shipped/transakcje" \
     "$dir/transakcje-${version}-linux-$name.cdx.json"
-  source_archive=$other/transakcje-${version}.tar.gz
+  source_archive=$scratch/transakcje-${version}.tar.gz
   source_of "$version" >"$source_archive"
   built_again "$source_archive" "pack linux-$deb linux-$deb" "$dir/transakcje_${version}_$deb.deb" \
     "$dir/transakcje-${version}-linux-$name.tar.gz" "$dir/transakcje-${version}-1.$rpm.rpm" \
@@ -748,7 +748,7 @@ step_linux() {
 # The release files name the commit that is built, and CPack refuses a
 # work tree that is not it.
 step_commit() {
-  named=$other/named
+  named=$scratch/named
   git clone --quiet --no-local . "$named"
   (
     cd "$named"
