@@ -546,16 +546,13 @@ step_distributions() {
     "$(cd "$deb_src" && dpkg-buildflags --get LDFLAGS)"
   deb=$distro/deb/transakcje_${version}-1_amd64.deb
   dbgsym=$distro/deb/transakcje-dbgsym_${version}-1_amd64.deb
-  [ "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)" = "$(sort <<EOF
-./usr/bin/transakcje
-./usr/share/doc/transakcje/README.md.gz
-./usr/share/doc/transakcje/changelog.Debian.gz
-./usr/share/doc/transakcje/copyright
-./usr/share/doc/transakcje/examples/Dane_PR2/cennik.txt
-./usr/share/doc/transakcje/examples/Dane_PR2/cukier.txt
-./usr/share/man/man1/transakcje.1.gz
-EOF
-  )" ] || fail "$deb holds other files than Debian's policy puts there: $(dpkg-deb -c "$deb")"
+  # What the install writes, but the licence, which debian/copyright holds;
+  # dh_compress compresses the readme, and beside it are Debian's changelog
+  # and copyright.
+  [ "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)" = "$(awk -F'\t' '$1 == "install" && $2 != "licence" {
+      print "./usr/" $3 ($2 == "readme" ? ".gz" : "") }
+    $1 == "install" && $2 == "readme" { sub("/[^/]*$", "", $3); print "./usr/" $3 "/changelog.Debian.gz"; print "./usr/" $3 "/copyright" }' \
+    build/fortify/shipped.txt | sort)" ] || fail "$deb holds other files than Debian's policy puts there: $(dpkg-deb -c "$deb")"
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/transakcje/copyright | cmp -s - "$deb_src/debian/copyright" ||
     fail "$deb holds another copyright file than its debian/copyright"
   depends=$(dpkg-deb -f "$deb" Depends)
@@ -577,18 +574,15 @@ EOF
   built "$distro/rpm.log" "$(rpm --eval '%{optflags}')" "$(rpm --eval '%{?build_ldflags}')"
   rpm_built=$distro/rpm/RPMS/x86_64/transakcje-${version}-1.x86_64.rpm
   debuginfo=$distro/rpm/RPMS/x86_64/transakcje-debuginfo-${version}-1.x86_64.rpm
-  # Beside the licence, checked below, and the build ID's link to the program.
-  [ "$(rpm -qlp "$rpm_built" | grep -Ev "^/usr/lib/\.build-id|^/usr/share/licenses/transakcje(-$version)?(/LICENSE)?\$")" = "$(cat <<EOF
-/usr/bin/transakcje
-/usr/share/doc/transakcje
-/usr/share/doc/transakcje/README.md
-/usr/share/doc/transakcje/examples
-/usr/share/doc/transakcje/examples/Dane_PR2
-/usr/share/doc/transakcje/examples/Dane_PR2/cennik.txt
-/usr/share/doc/transakcje/examples/Dane_PR2/cukier.txt
-/usr/share/man/man1/transakcje.1.gz
-EOF
-  )" ] || fail "$rpm_built holds other files than it should: $(rpm -qlp "$rpm_built")"
+  # Beside the licence, checked below, and the build ID's link to the program:
+  # what the install writes, and the docs' folders, which %doc owns.
+  doc=$(dirname "$(shipped build/fortify install readme)")
+  [ "$(rpm -qlp "$rpm_built" | grep -Ev "^/usr/lib/\.build-id|^/usr/share/licenses/transakcje(-$version)?(/LICENSE)?\$" | sort)" = "$(
+    awk -F'\t' -v doc="$doc" '$1 == "install" && $2 != "licence" {
+        print "/usr/" $3
+        if (index($3, doc "/") == 1)
+          for (p = $3; sub("/[^/]*$", "", p) && length(p) >= length(doc);) print "/usr/" p
+      }' build/fortify/shipped.txt | sort -u)" ] || fail "$rpm_built holds other files than it should: $(rpm -qlp "$rpm_built")"
   [[ $(rpm -qlp --licensefiles "$rpm_built") =~ ^/usr/share/licenses/transakcje(-$version)?/LICENSE$ ]] ||
     fail "$rpm_built does not mark its licence, in the licences' folder: $(rpm -qlp --licensefiles "$rpm_built")"
   grep -qx 'libstdc++\.so\.6()(64bit)' <<<"$(rpm -qp --requires "$rpm_built")" || fail "$rpm_built does not require libstdc++"
