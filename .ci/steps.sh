@@ -436,8 +436,10 @@ step_plain() {
   [ "$(cd "$scratch/plain" && find . ! -type d | sort)" = "$(shipped build/plain install | sed 's|^|./usr/local/|' | sort)" ] ||
     fail "a plain install writes other files than build/plain/shipped.txt lists: $(cd "$scratch/plain" && find . ! -type d)"
   cmp -s "$scratch/plain/usr/local/bin/transakcje" build/plain/transakcje || fail "a plain install does not install the program as linked"
-  [[ $(file "$scratch/plain/usr/local/bin/transakcje") == *"dynamically linked"*", not stripped" ]] ||
-    fail "a plain install's program is not dynamic and unstripped: $(file "$scratch/plain/usr/local/bin/transakcje")"
+  # Dynamic: it asks for an interpreter; unstripped: it keeps its symbol table.
+  headers=$(readelf -lSW "$scratch/plain/usr/local/bin/transakcje")
+  [[ $headers == *"[Requesting program interpreter: "* && $headers == *" .symtab "* ]] ||
+    fail "a plain install's program is not dynamic and unstripped: $headers"
   # Without GoogleTest the configure warns and leaves the hardening test alone.
   grep -q ' Echo\.' <<<"$(ctest --test-dir build/plain -N)" || fail "a plain build has no end-to-end tests"
   ctest --test-dir build/plain --output-on-failure -j 2
