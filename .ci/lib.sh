@@ -199,6 +199,14 @@ under_load() {
   return "$rc"
 }
 
+# check_sums FILE...: each release file's FILE.sha256 holds its sum.
+check_sums() {
+  local f
+  for f in "$@"; do
+    [ "$(cut -d' ' -f1 "$f.sha256")" = "$(sha256sum "$f" | cut -d' ' -f1)" ] || fail "$f.sha256 is not its sum"
+  done
+}
+
 # built_again SOURCE COMMANDS FILE...: the release files FILE (paths in the
 # build folders) made again by COMMANDS (pack and under_load lines) from the
 # source archive SOURCE, unpacked in a folder whose path holds every
@@ -208,9 +216,7 @@ under_load() {
 built_again() {
   local source=$1 commands=$2 first second f record link
   shift 2
-  for f in "$@"; do
-    [ "$(cut -d' ' -f1 "$f.sha256")" = "$(sha256sum "$f" | cut -d' ' -f1)" ] || fail "$f.sha256 is not its sum"
-  done
+  check_sums "$@"
   first=$(sha256sum "$@")
   git init --quiet "$scratch/outer"
   git -C "$scratch/outer" -c user.name=ci -c user.email=ci@transakcje.invalid commit --quiet --allow-empty -m outer

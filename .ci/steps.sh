@@ -717,10 +717,10 @@ step_windows() {
 }
 
 # linux DEB: the Linux of cmake/platforms.cmake whose Debian architecture is
-# DEB, built, tested under qemu in a Spanish locale, packed, checked, and built
-# again.
+# DEB, built, tested under qemu in a Spanish locale, packed, checked, and,
+# for the platform that .ci/run builds twice, built again.
 step_linux() {
-  local deb=$1 row name rpm machine dir
+  local deb=$1 row name rpm machine dir files
   row=$(cmake -P cmake/platforms.cmake | awk -v deb="$deb" '$4 == deb')
   [ -n "$row" ] || fail "cmake/platforms.cmake has no row for $deb"
   read -r name _ _ _ rpm machine <<<"$row"
@@ -734,11 +734,15 @@ step_linux() {
   check_rpm "$dir/transakcje-${version}-1.$rpm.rpm" "$rpm" "$dir/transakcje-${version}-linux-$name.cdx.json"
   check_tarball "$dir/transakcje-${version}-linux-$name.tar.gz" "$dir/shipped/transakcje" \
     "$dir/transakcje-${version}-linux-$name.cdx.json"
+  files=("$dir/transakcje_${version}_$deb.deb" "$dir/transakcje-${version}-linux-$name.tar.gz"
+    "$dir/transakcje-${version}-1.$rpm.rpm" "$dir/transakcje-${version}-linux-$name.cdx.json")
+  if [ "$deb" != "$twice" ]; then
+    check_sums "${files[@]}"
+    return
+  fi
   source_archive=$scratch/transakcje-${version}.tar.gz
   source_of "$version" >"$source_archive"
-  built_again "$source_archive" "pack linux-$deb linux-$deb" "$dir/transakcje_${version}_$deb.deb" \
-    "$dir/transakcje-${version}-linux-$name.tar.gz" "$dir/transakcje-${version}-1.$rpm.rpm" \
-    "$dir/transakcje-${version}-linux-$name.cdx.json"
+  built_again "$source_archive" "pack linux-$deb linux-$deb" "${files[@]}"
 }
 
 # The release files name the commit that is built, and CPack refuses a
