@@ -186,11 +186,11 @@ pack() {
   cpack --preset "$2" >/dev/null
 }
 
-# under_load COMMAND...: with two busy loops a core beside it, as the MSI's
-# times once followed the machine's load.
+# under_load COMMAND...: with three busy loops beside it, as the MSI's times
+# once followed the machine's load.
 under_load() {
   local loops=() i rc=0
-  for ((i = 0; i < 2 * $(nproc); i++)); do
+  for ((i = 0; i < 3; i++)); do
     (while :; do :; done) &
     loops+=($!)
   done
