@@ -93,7 +93,7 @@ bool underQemu(const std::string& emulator)
     if (pipeOut >= 0) {
         // So that a write after the reader has gone fails with EPIPE,
         // which the program must report, in place of killing it.
-        struct sigaction action {};
+        struct sigaction action = {};
         action.sa_handler = options.sigpipe ? SIG_DFL : SIG_IGN;
         sigaction(SIGPIPE, &action, nullptr);
     }
