@@ -445,17 +445,18 @@ step_plain() {
   ctest --test-dir build/plain --output-on-failure -j 2
 }
 
-# The house on Debian 13 (trixie), in a minimal chroot that debootstrap
+# The house on Debian 13 (trixie), in a minimal chroot that mmdebstrap
 # makes from the Debian archive ($DEBIAN_MIRROR, else deb.debian.org): the
 # README's two commands, a plain build and its tests, and Debian's build of
-# the source release file, as root there.  The chroot takes about a minute
-# and 300 MB of downloads; the builds and tests about two minutes on two cores.
+# the source release file, as root there.  The chroot takes about half a
+# minute and 300 MB of downloads; the builds and tests about two minutes on
+# two cores.
 step_debian_13() {
   local root=$scratch/trixie
-  debootstrap --variant=minbase \
+  mmdebstrap --variant=minbase \
     --include=g++,cmake,ninja-build,libgtest-dev,git,ca-certificates,python3,file,build-essential,debhelper \
-    trixie "$root" "${DEBIAN_MIRROR:-http://deb.debian.org/debian}" >"$scratch/debootstrap.log" 2>&1 ||
-    fail "debootstrap fails: $(tail -n 20 "$scratch/debootstrap.log")"
+    trixie "$root" "${DEBIAN_MIRROR:-http://deb.debian.org/debian}" >"$scratch/mmdebstrap.log" 2>&1 ||
+    fail "mmdebstrap fails: $(tail -n 20 "$scratch/mmdebstrap.log")"
   # shellcheck disable=SC1091
   release=$(. "$root/etc/os-release" && echo "Debian $VERSION_ID ($VERSION_CODENAME)")
   tr -s ' \n' '  ' <README.md | grep -qF "CI builds and tests it on Debian 12 (bookworm) and $release." ||
