@@ -453,7 +453,9 @@ step_plain() {
 # two cores.
 step_debian_13() {
   local root=$scratch/trixie
-  mmdebstrap --variant=minbase \
+  # In a mount namespace of its own, as mmdebstrap mounts /proc, /sys and
+  # /dev/pts in the chroot while it works: a step ended part way leaves none.
+  unshare --mount --propagation private mmdebstrap --variant=minbase \
     --include=g++,cmake,ninja-build,libgtest-dev,git,ca-certificates,python3,file,build-essential,debhelper \
     trixie "$root" "${DEBIAN_MIRROR:-http://deb.debian.org/debian}" >"$scratch/mmdebstrap.log" 2>&1 ||
     fail "mmdebstrap fails: $(tail -n 20 "$scratch/mmdebstrap.log")"
