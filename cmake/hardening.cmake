@@ -23,8 +23,8 @@
 #                          library; on Windows a static exe.  Where the
 #                          toolchain cannot, the configure says so and the
 #                          program is linked wholly dynamically.
-#   transakcje_static_compile, transakcje_static_link, TRANSAKCJE_CAN_LINK_STATIC,
-#   TRANSAKCJE_STATIC_PIE  what a wholly static link takes: a static PIE
+#   transakcje_static_compile, transakcje_static_link, TRANSAKCJE_CAN_LINK_STATIC
+#                          what a wholly static link takes: a static PIE
 #                          where the C library has one (rcrt1.o), else a
 #                          plain static program; for the faults build.
 #   TRANSAKCJE_REPRODUCIBLE_PATHS
@@ -56,7 +56,6 @@ if(WIN32)
   set(transakcje_static_link -static)
   set(CMAKE_REQUIRED_LINK_OPTIONS ${transakcje_static_link})
   check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC)
-  set(TRANSAKCJE_STATIC_PIE OFF)
   set(transakcje_runtime_options ${transakcje_static_link})
   set(TRANSAKCJE_CAN_LINK_RUNTIME ${TRANSAKCJE_CAN_LINK_STATIC})
 else()
@@ -74,7 +73,6 @@ else()
     set(CMAKE_REQUIRED_LINK_OPTIONS ${transakcje_static_link})
     check_cxx_source_compiles("${transakcje_probe}" TRANSAKCJE_CAN_LINK_STATIC)
   endif()
-  set(TRANSAKCJE_STATIC_PIE ${TRANSAKCJE_CAN_LINK_STATIC_PIE})
   set(transakcje_runtime_options -static-libstdc++ -static-libgcc)
   set(CMAKE_REQUIRED_FLAGS -fPIE)
   set(CMAKE_REQUIRED_LINK_OPTIONS -pie ${transakcje_runtime_options})
