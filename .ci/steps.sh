@@ -49,11 +49,16 @@ step_test() {
   [ -z "$yard" ] || fail "the test preset's build has the release yard's targets: $yard"
 }
 
-# The tests, from a clone in a folder whose path holds every character
-# CMake takes.
+# The tests but the slow ones, which read no path of their own, from a clone
+# in a folder whose path holds every character CMake takes.
 step_odd_path() {
   git clone --quiet --no-local . "$scratch/$odd"
-  (cd "$scratch/$odd" && cmake --workflow --preset test >/dev/null)
+  (
+    cd "$scratch/$odd"
+    cmake --preset test >/dev/null
+    cmake --build --preset test >/dev/null
+    ctest --preset test -LE slow >/dev/null
+  )
   rm -rf "${scratch:?}/$odd"
 }
 
@@ -442,15 +447,15 @@ step_plain() {
     fail "a plain install's program is not dynamic and unstripped: $headers"
   # Without GoogleTest the configure warns and leaves the hardening test alone.
   grep -q ' Echo\.' <<<"$(ctest --test-dir build/plain -N)" || fail "a plain build has no end-to-end tests"
-  ctest --test-dir build/plain --output-on-failure -j 2
+  # The slow tests run optimised in the distributions' builds.
+  ctest --test-dir build/plain --output-on-failure -j 2 -LE slow
 }
 
 # The house on Debian 13 (trixie), in a minimal chroot that mmdebstrap
 # makes from the Debian archive ($DEBIAN_MIRROR, else deb.debian.org): the
-# README's two commands, a plain build and its tests, and Debian's build of
-# the source release file, as root there.  The chroot takes about half a
-# minute and 300 MB of downloads; the builds and tests about two minutes on
-# two cores.
+# README's two commands, and Debian's build of the source release file, a
+# plain configure with Debian's flags and its tests, as root there.  The
+# chroot takes about half a minute and 300 MB of downloads.
 step_debian_13() {
   local root=$scratch/trixie
   # In a mount namespace of its own, as mmdebstrap mounts /proc, /sys and
@@ -477,10 +482,7 @@ step_debian_13() {
     (cd examples && ../build/release/transakcje) | cmp -s - <(tail -n 2162 /tmp/run.out) ||
       fail "the run workflow's last lines are not the echo of the sample"
     cmake --workflow --preset test
-    cmake -S . -B build/plain -G Ninja >/dev/null
-    cmake --build build/plain
-    ctest --test-dir build/plain --output-on-failure -j 2
-    version=$(fact version build/plain)
+    version=$(fact version build/test)
     source_of "$version" | tar -xzf - -C /src
     cp -r "/src/transakcje-$version/tests/packaging/debian" "/src/transakcje-$version/debian"
     (cd "/src/transakcje-$version" && dpkg-buildpackage -us -uc -b) >/tmp/deb.log 2>&1 ||
@@ -721,14 +723,23 @@ step_windows() {
 
 # linux DEB: the Linux of cmake/platforms.cmake whose Debian architecture is
 # DEB, built, tested under qemu in a Spanish locale, packed, checked, and,
-# for the platform that .ci/run builds twice, built again.
+# for the platform that .ci/run builds twice, built again; the others leave
+# the slow tests out.
 step_linux() {
   local deb=$1 row name rpm machine dir files
   row=$(cmake -P cmake/platforms.cmake | awk -v deb="$deb" '$4 == deb')
   [ -n "$row" ] || fail "cmake/platforms.cmake has no row for $deb"
   read -r name _ _ _ rpm machine <<<"$row"
-  LC_ALL=es_ES.UTF-8 cmake --workflow --preset "linux-$deb" --fresh
   dir=build/linux-$deb
+  if [ "$deb" = "$twice" ]; then
+    LC_ALL=es_ES.UTF-8 cmake --workflow --preset "linux-$deb" --fresh
+  else
+    # The workflow's steps, the slow tests left out.
+    LC_ALL=es_ES.UTF-8 cmake --preset "linux-$deb" --fresh
+    LC_ALL=es_ES.UTF-8 cmake --build --preset "linux-$deb"
+    LC_ALL=es_ES.UTF-8 ctest --preset "linux-$deb" -LE slow
+    LC_ALL=es_ES.UTF-8 cpack --preset "linux-$deb"
+  fi
   version=$(fact version "$dir")
   maintainer=$(fact maintainer "$dir")
   cmake --build "$dir" --target check-hardening
