@@ -208,8 +208,8 @@ check_sums() {
 }
 
 # built_again SOURCE COMMANDS FILE...: the release files FILE (paths in the
-# build folders) made again by COMMANDS (pack and under_load lines) from the
-# source archive SOURCE, unpacked in a folder whose path holds every
+# build folders) made again by COMMANDS (lines of shell, with pack and
+# under_load) from the source archive SOURCE, unpacked in a folder whose path holds every
 # character CMake takes, inside another git work tree, later, as root, in the C locale
 # and another time zone, umask and personality, with maintainer variables
 # set: the same bytes as this clone's, and no temporary folder left.

@@ -718,7 +718,12 @@ step_windows() {
   check_notices "$scratch/msi-files/transakcje/$(shipped build/windows MSI notices)" "$sbom"
   source_archive=$scratch/transakcje-${version}.tar.gz
   source_of "$version" >"$source_archive"
-  built_again "$source_archive" "under_load pack windows windows" "$zip" "$msi" "$sbom"
+  # The busy loops only while the release files are made, the MSI among them:
+  # the compile's bytes take nothing of the clock.
+  built_again "$source_archive" "cmake --preset windows --fresh -DBUILD_TESTING=OFF >/dev/null
+    cmake --build --preset windows >/dev/null
+    under_load cmake --build --preset windows --target release_files >/dev/null
+    cpack --preset windows >/dev/null" "$zip" "$msi" "$sbom"
 }
 
 # linux DEB: the Linux of cmake/platforms.cmake whose Debian architecture is
