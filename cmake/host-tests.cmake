@@ -19,8 +19,11 @@ function(transakcje_host_tests)
   endif()
   list(JOIN arg_LAUNCHER | launcher)
   math(EXPR transakcje_bits "${CMAKE_SIZEOF_VOID_P} * 8")
+  # -O1: the tests start programs and compare what they write, and at -O3
+  # took half as long again to compile, once for each platform.
   set(args
     -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_CXX_FLAGS_RELEASE=-O1\ -DNDEBUG
     -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
     -DTRANSAKCJE_PROGRAM=${program}
     -DTRANSAKCJE_FAULTS_PROGRAM=${faults}
