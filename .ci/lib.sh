@@ -186,6 +186,16 @@ pack() {
   cpack --preset "$2" >/dev/null
 }
 
+# but_slow PRESET [package]: the steps of the workflow PRESET, whose other
+# presets share its name, from a fresh configure, the slow tests left out;
+# with package, its package step too.
+but_slow() {
+  cmake --preset "$1" --fresh
+  cmake --build --preset "$1"
+  ctest --preset "$1" -LE slow
+  [ "${2-}" != package ] || cpack --preset "$1"
+}
+
 # under_load COMMAND...: with three busy loops beside it, as the MSI's times
 # once followed the machine's load.
 under_load() {

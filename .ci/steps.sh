@@ -53,12 +53,7 @@ step_test() {
 # in a folder whose path holds every character CMake takes.
 step_odd_path() {
   git clone --quiet --no-local . "$scratch/$odd"
-  (
-    cd "$scratch/$odd"
-    cmake --preset test >/dev/null
-    cmake --build --preset test >/dev/null
-    ctest --preset test -LE slow >/dev/null
-  )
+  (cd "$scratch/$odd" && but_slow test >/dev/null)
   rm -rf "${scratch:?}/$odd"
 }
 
@@ -739,11 +734,7 @@ step_linux() {
   if [ "$deb" = "$twice" ]; then
     LC_ALL=es_ES.UTF-8 cmake --workflow --preset "linux-$deb" --fresh
   else
-    # The workflow's steps, the slow tests left out.
-    LC_ALL=es_ES.UTF-8 cmake --preset "linux-$deb" --fresh
-    LC_ALL=es_ES.UTF-8 cmake --build --preset "linux-$deb"
-    LC_ALL=es_ES.UTF-8 ctest --preset "linux-$deb" -LE slow
-    LC_ALL=es_ES.UTF-8 cpack --preset "linux-$deb"
+    LC_ALL=es_ES.UTF-8 but_slow "linux-$deb" package
   fi
   version=$(fact version "$dir")
   maintainer=$(fact maintainer "$dir")
