@@ -402,7 +402,8 @@ step_installs() {
   fi
   [ -z "$(ls -A "$tree")" ] || fail "an install from a build folder that was never built makes $(cd "$tree" && find .)"
   # Clones whose paths hold unmatched brackets, one a ]] that would end a
-  # bracket argument: configured, built, installed and removed.
+  # bracket argument: configured, built, installed and removed; CPack says
+  # that it packs nothing there.
   for name in 'b]]x' 'b[x'; do
     git clone --quiet --no-local . "$scratch/$name"
     (
@@ -413,6 +414,12 @@ step_installs() {
       cmake --build build/release --target uninstall >/dev/null
       left=$(find inst ! -type d -o -path '*/share/doc/transakcje')
       [ -z "$left" ] || fail "the uninstall in a clone in $scratch/$name leaves $left"
+      cmake --build build/release --target release_files >/dev/null
+      if said=$(cpack --preset package 2>&1); then
+        fail "CPack packs in a clone in $scratch/$name"
+      fi
+      grep -q 'transakcje: packages are not made from a folder whose path holds an$' <<<"$said" ||
+        fail "CPack, in a clone in $scratch/$name, does not say why it packs nothing: $said"
     )
     rm -rf "${scratch:?}/$name"
   done

@@ -30,6 +30,12 @@ endif()
 set(files "${CPACK_TRANSAKCJE_FILES_${CPACK_GENERATOR}}")
 while(files)
   list(POP_FRONT files file path)
+  # An unmatched bracket in a path keeps the list whole.
+  if(file MATCHES ";")
+    message(FATAL_ERROR "transakcje: packages are not made from a folder whose path holds an "
+      "unmatched bracket ([ or ]), as CMake's lists do not split there: clone the source into a "
+      "folder without one, and pack there")
+  endif()
   if(NOT EXISTS "${file}")
     message(FATAL_ERROR "transakcje: ${file} is not made: the release files are made by "
       "`cmake --build BUILD --target release_files` (the package and platform workflows do it)")
