@@ -178,11 +178,13 @@ user_clone() {
   echo "$folder"
 }
 
-# pack PRESET PACKAGE-PRESET: configures afresh, without the tests, builds
-# with the release files and packs, quietly.
+# pack PRESET PACKAGE-PRESET [COMMAND...]: configures afresh, without the
+# tests, builds, makes the release files (through COMMAND, as under_load,
+# where one is given) and packs, quietly.
 pack() {
   cmake --preset "$1" --fresh -DBUILD_TESTING=OFF >/dev/null
-  cmake --build --preset "$1" --target all release_files >/dev/null
+  cmake --build --preset "$1" --target all >/dev/null
+  "${@:3}" cmake --build --preset "$1" --target release_files >/dev/null
   cpack --preset "$2" >/dev/null
 }
 
@@ -218,8 +220,8 @@ check_sums() {
 }
 
 # built_again SOURCE COMMANDS FILE...: the release files FILE (paths in the
-# build folders) made again by COMMANDS (lines of shell, with pack and
-# under_load) from the source archive SOURCE, unpacked in a folder whose path holds every
+# build folders) made again by COMMANDS (pack lines) from the
+# source archive SOURCE, unpacked in a folder whose path holds every
 # character CMake takes, inside another git work tree, later, as root, in the C locale
 # and another time zone, umask and personality, with maintainer variables
 # set: the same bytes as this clone's, and no temporary folder left.

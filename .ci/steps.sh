@@ -722,10 +722,7 @@ step_windows() {
   source_of "$version" >"$source_archive"
   # The busy loops only while the release files are made, the MSI among them:
   # the compile's bytes take nothing of the clock.
-  built_again "$source_archive" "cmake --preset windows --fresh -DBUILD_TESTING=OFF >/dev/null
-    cmake --build --preset windows >/dev/null
-    under_load cmake --build --preset windows --target release_files >/dev/null
-    cpack --preset windows >/dev/null" "$zip" "$msi" "$sbom"
+  built_again "$source_archive" "pack windows windows under_load" "$zip" "$msi" "$sbom"
 }
 
 # linux DEB: the Linux of cmake/platforms.cmake whose Debian architecture is
