@@ -43,6 +43,13 @@ step_test() {
     umask 027
     cmake --workflow --preset test --fresh
   )
+  # Where GoogleTest is not found, the test preset stops and says so, in
+  # place of running the few tests that need none.
+  if said=$(cmake --preset test -B "$scratch/no-gtest" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON 2>&1); then
+    fail "the test preset configures without GoogleTest"
+  fi
+  grep -q 'GoogleTest not found (Debian: libgtest-dev), which the tests need' <<<"$(tr -s ' \n' '  ' <<<"$said")" ||
+    fail "the test preset, without GoogleTest, does not say so: $said"
   # The house alone: none of the release yard.
   [ ! -e build/test/CPackConfig.cmake ] || fail "the test preset's build sets up CPack"
   yard=$(ninja -C build/test -t targets all | grep -E '^(release_files|package|package_source|installer|uninstall):' || true)
@@ -402,8 +409,9 @@ step_installs() {
   fi
   [ -z "$(ls -A "$tree")" ] || fail "an install from a build folder that was never built makes $(cd "$tree" && find .)"
   # Clones whose paths hold unmatched brackets, one a ]] that would end a
-  # bracket argument: configured, built, installed and removed; CPack says
-  # that it packs nothing there.
+  # bracket argument: configured, built, installed and removed; CPack, and
+  # the test preset, which finds no GoogleTest there, say that they make
+  # nothing.
   for name in 'b]]x' 'b[x'; do
     git clone --quiet --no-local . "$scratch/$name"
     (
@@ -420,6 +428,11 @@ step_installs() {
       fi
       grep -q 'transakcje: packages are not made from a folder whose path holds an$' <<<"$said" ||
         fail "CPack, in a clone in $scratch/$name, does not say why it packs nothing: $said"
+      if said=$(cmake --preset test 2>&1); then
+        fail "the test preset configures in a clone in $scratch/$name"
+      fi
+      grep -q 'build folder whose path holds an unmatched bracket' <<<"$(tr -s ' \n' '  ' <<<"$said")" ||
+        fail "the test preset, in a clone in $scratch/$name, does not say why it stops: $said"
     )
     rm -rf "${scratch:?}/$name"
   done
