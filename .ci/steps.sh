@@ -195,8 +195,7 @@ EOF
   # stripped ones.
   built_again "$source_archive" "pack release package" "build/release/transakcje_${version}_amd64.deb" \
     "build/release/transakcje-${version}-linux-x86_64.tar.gz" "$rpm_file" "$sbom"
-  [ "$(cut -d' ' -f1 "$source_archive.sha256")" = "$(sha256sum "$source_archive" | cut -d' ' -f1)" ] ||
-    fail "$source_archive.sha256 is not its sum"
+  check_sums "$source_archive"
   # And from a clone that another user owns.
   git clone --quiet --no-local . "$scratch/owned"
   chown -R nobody: "$scratch/owned"
